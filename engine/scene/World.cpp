@@ -1,0 +1,425 @@
+#include "engine/scene/World.h"
+
+#include "engine/scene/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace nf {
+
+World::World(uint64_t seed) : random_(seed) {}
+
+World::~World() {
+    Clear();
+    serviceList_.clear();
+}
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    auto o = std::make_shared<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *o;
+    ref.id_ = nextObjectId_++;
+    objects_.push_back(std::move(o));
+    if (parent) {
+        ref.parent_ = parent;
+        parent->children_.push_back(&ref);
+    } else {
+        roots_.push_back(&ref);
+    }
+    return ref;
+}
+
+void World::Register(Component& c) {
+    components_.push_back(&c);
+    if (batch_ > 0)
+        awaitingAwake_.push_back(&c);
+    else
+        RefreshLive(c);
+}
+
+void World::EndBatch() {
+    if (batch_ > 0) --batch_;
+    if (batch_ > 0) return;
+    auto list = std::move(awaitingAwake_);
+    awaitingAwake_.clear();
+    for (Component* c : list)
+        RefreshLive(*c);
+}
+
+void World::RefreshLive(Component& c) {
+    if (c.destroyed_) return;
+    if (batch_ > 0 && !c.awoken_) return; // woken by EndBatch
+    bool objectActive = c.object_->ActiveInHierarchy();
+    if (objectActive && !c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (c.destroyed_) return;
+        objectActive = c.object_->ActiveInHierarchy();
+    }
+    const bool live = objectActive && c.enabled_ && c.awoken_;
+    if (live == c.live_) return;
+    c.live_ = live;
+    if (live) {
+        c.OnEnable();
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.push_back(MakeRef(&c));
+        }
+    } else {
+        c.OnDisable();
+    }
+}
+
+void World::RefreshSubtree(SceneObject& root) {
+    std::vector<SceneObject*> stack{&root}, order;
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(*it);
+    }
+    std::vector<Ref<Component>> comps;
+    for (SceneObject* o : order)
+        for (auto& c : o->components_)
+            comps.push_back(MakeRef(c.get()));
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        if (!c) continue;
+        RefreshLive(*c);
+        // Routines end with their object's activity, not with the component's switch.
+        if (!c->object_->ActiveInHierarchy()) routines_.StopAll(c);
+    }
+}
+
+void World::ObjectReparented(SceneObject& o, SceneObject* oldParent) {
+    if (!oldParent && o.parent_) std::erase(roots_, &o);
+    if (oldParent && !o.parent_) roots_.push_back(&o);
+}
+
+void World::Destroy(SceneObject& o, double delay) {
+    if (o.destroyed_) return;
+    if (delay <= 0)
+        MarkForDestroy(o);
+    else
+        pendingDestroy_.push_back({MakeRef(&o), {}, time_.time + delay});
+}
+
+void World::Destroy(Component& c, double delay) {
+    if (c.destroyed_) return;
+    if (delay <= 0) {
+        if (std::find(destroyComponentsNow_.begin(), destroyComponentsNow_.end(), &c) ==
+            destroyComponentsNow_.end())
+            destroyComponentsNow_.push_back(&c);
+    } else {
+        pendingDestroy_.push_back({{}, MakeRef(&c), time_.time + delay});
+    }
+}
+
+void World::MarkForDestroy(SceneObject& o) {
+    if (o.destroyQueued_) return;
+    o.destroyQueued_ = true;
+    destroyNow_.push_back(&o);
+}
+
+void World::DestroyImmediate(SceneObject& o) {
+    DestroyNow(o);
+    std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+}
+
+void World::DestroyNow(SceneObject& root) {
+    if (root.destroyed_) return;
+    std::vector<SceneObject*> order; // children before parents
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (SceneObject* c : o->children_)
+            stack.push_back(c);
+    }
+    std::reverse(order.begin(), order.end());
+    for (SceneObject* o : order)
+        for (auto& c : o->components_)
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+    for (SceneObject* o : order) {
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            routines_.StopAll(c.get());
+            if (c->awoken_) c->OnDestroy();
+            c->destroyed_ = true;
+        }
+        for (auto& s : serviceList_)
+            s->OnObjectDestroyed(*o);
+        o->destroyed_ = true;
+    }
+    if (root.parent_)
+        root.Detach();
+    else
+        std::erase(roots_, &root);
+    componentsDirty_ = true;
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    if (c.live_) {
+        c.live_ = false;
+        c.OnDisable();
+    }
+    routines_.StopAll(&c);
+    if (c.awoken_) c.OnDestroy();
+    c.destroyed_ = true;
+    componentsDirty_ = true;
+}
+
+void World::ApplyDestruction() {
+    for (size_t i = 0; i < pendingDestroy_.size();) {
+        auto& p = pendingDestroy_[i];
+        if (time_.time + 1e-9 >= p.due) {
+            if (SceneObject* o = p.object.get()) MarkForDestroy(*o);
+            if (Component* c = p.component.get()) Destroy(*c);
+            pendingDestroy_.erase(pendingDestroy_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may ask for more destruction: apply it in this frame too.
+    while (!destroyNow_.empty() || !destroyComponentsNow_.empty()) {
+        auto objects = std::move(destroyNow_);
+        destroyNow_.clear();
+        auto comps = std::move(destroyComponentsNow_);
+        destroyComponentsNow_.clear();
+        for (Component* c : comps)
+            DestroyComponentNow(*c);
+        for (SceneObject* o : objects)
+            DestroyNow(*o);
+    }
+    if (!componentsDirty_) return;
+    componentsDirty_ = false;
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    for (auto& o : objects_)
+        if (!o->destroyed_)
+            std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
+}
+
+void World::Clear() {
+    for (auto& s : serviceList_)
+        s->OnClear();
+    auto roots = roots_;
+    for (SceneObject* r : roots)
+        DestroyNow(*r);
+    components_.clear();
+    awaitingAwake_.clear();
+    startQueue_.clear();
+    pendingDestroy_.clear();
+    destroyNow_.clear();
+    destroyComponentsNow_.clear();
+    invokes_.clear();
+    objects_.clear();
+    roots_.clear();
+    componentsDirty_ = false;
+}
+
+SceneObject* World::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name == name && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag == tag && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->tag == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+SceneObject* World::FindByPath(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (SceneObject* r : roots_) {
+        if (r->destroyed_ || r->name != head) continue;
+        if (slash == std::string_view::npos) return r;
+        if (SceneObject* o = r->FindChild(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+std::vector<Component*> FindComponentsByTypeName(const World& w, std::string_view typeName) {
+    std::vector<Component*> out;
+    for (Component* c : w.AllComponents())
+        if (!c->IsDestroyed() && c->TypeName() == typeName && c->object().ActiveInHierarchy())
+            out.push_back(c);
+    return out;
+}
+
+bool World::Send(SceneObject& target, const MessageName& m, const MessageArg& arg, Delivery d, Receiver r) {
+    bool handled = false;
+    auto deliver = [&](SceneObject& o) {
+        if (o.destroyed_ || !o.ActiveInHierarchy()) return;
+        const size_t n = o.components_.size();
+        for (size_t i = 0; i < n && i < o.components_.size(); ++i) {
+            Component* c = o.components_[i].get();
+            if (c->destroyed_ || !c->type_) continue;
+            if (HandlerFn h = c->type_->Handler(m)) {
+                handled = true;
+                h(c, arg);
+            }
+        }
+    };
+    switch (d) {
+    case Delivery::ToObject:
+        deliver(target);
+        break;
+    case Delivery::Upwards:
+        for (SceneObject* o = &target; o; o = o->parent_)
+            deliver(*o);
+        break;
+    case Delivery::Downwards: {
+        std::vector<Ref<SceneObject>> stack{MakeRef(&target)};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back().get();
+            stack.pop_back();
+            if (!o) continue;
+            deliver(*o);
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+                stack.push_back(MakeRef(*it));
+        }
+        break;
+    }
+    }
+    if (!handled && r == Receiver::Required)
+        log_.Error("message \"" + m.str() + "\" has no receiver on \"" + target.Path() + "\"");
+    return handled;
+}
+
+void World::AddInvoke(Component& c, MessageName m, double delay) {
+    invokes_.push_back({MakeRef(&c), m, time_.time + std::max(0.0, delay), time_.frameCount});
+}
+
+void World::CancelInvokes(const Component& c, std::string_view method) {
+    std::erase_if(invokes_, [&](const PendingInvoke& p) {
+        return p.component.get() == &c && (method.empty() || p.method.str() == method);
+    });
+}
+
+bool World::HasInvoke(const Component& c, std::string_view method) const {
+    for (auto& p : invokes_)
+        if (p.component.get() == &c && (method.empty() || p.method.str() == method)) return true;
+    return false;
+}
+
+void World::RunInvokes() {
+    std::vector<PendingInvoke> due;
+    for (size_t i = 0; i < invokes_.size();) {
+        auto& p = invokes_[i];
+        if (p.frame < time_.frameCount && time_.time + 1e-9 >= p.due) {
+            due.push_back(std::move(p));
+            invokes_.erase(invokes_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    for (auto& p : due) {
+        Component* c = p.component.get();
+        if (!c || c->destroyed_ || !c->object_->ActiveInHierarchy()) continue;
+        HandlerFn h = c->type_ ? c->type_->Handler(p.method) : nullptr;
+        if (h)
+            h(c, {});
+        else
+            log_.Error("delayed call \"" + p.method.str() + "\" has no method on " + c->TypeName() +
+                       " of \"" + c->object_->Path() + "\"");
+    }
+}
+
+void World::RunFixedSteps() {
+    accumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    if (step <= 0) return;
+    while (accumulator_ + 1e-9 >= step) {
+        accumulator_ -= step;
+        time_.inFixedStep = true;
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->live_ && c->started_) c->FixedUpdate();
+        }
+        for (auto& s : serviceList_)
+            s->FixedStep(float(step));
+        time_.inFixedStep = false;
+    }
+}
+
+void World::RunStarts() {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    for (auto& ref : queue) {
+        Component* c = ref.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->live_) continue; // queued again when it goes live
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void World::Frame(float unscaledDt) {
+    // 1: input, before the clock moves, so timeline events see the frame's start time.
+    for (auto& s : serviceList_)
+        s->BeginFrame();
+
+    const float dt = std::clamp(unscaledDt, 0.0f, time_.maxDeltaTime);
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * std::max(0.0f, time_.timeScale);
+    time_.time += time_.deltaTime;
+
+    RunFixedSteps(); // 2
+    RunStarts();     // 3
+    {                // 4
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->live_ && c->started_) c->Update();
+        }
+    }
+    routines_.ResumeDue(); // 5
+    RunInvokes();
+    for (auto& s : serviceList_)
+        s->AfterRoutines(); // 6
+    {                       // 7
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->live_ && c->started_) c->LateUpdate();
+        }
+    }
+    for (auto& s : serviceList_)
+        s->Render(); // 8
+    for (auto& s : serviceList_)
+        s->BeginGui(); // 9
+    {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->live_ && c->started_) c->OnGUI();
+        }
+    }
+    for (auto& s : serviceList_)
+        s->EndGui();
+    ApplyDestruction(); // 10
+    for (auto& s : serviceList_)
+        s->EndFrame(); // 11
+    ++time_.frameCount;
+}
+
+} // namespace nf

@@ -1,0 +1,204 @@
+#pragma once
+// A world is one loaded scene with its services: objects, game time, random numbers, the
+// log, timed routines and the modules' per-scene state (physics, navigation, audio, ...).
+// World::Frame runs one frame in the order documented in engine/scene/Component.h.
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace nf {
+
+// A module's per-world state, called at fixed points of the frame. Services run in the
+// order of their `order` value, then of registration.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+    virtual int Order() const { return 0; }
+    virtual void BeginFrame() {}            // 1: read input
+    virtual void FixedStep(float /*dt*/) {} // 2: after the components' FixedUpdate
+    virtual void AfterRoutines() {}         // 6: animation sampling, path agents
+    virtual void Render() {}                // 8
+    virtual void BeginGui() {}              // 9, before the components' OnGUI
+    virtual void EndGui() {}                // 9, after
+    virtual void EndFrame() {}              // 11: a requested scene load
+    virtual void OnObjectDestroyed(SceneObject&) {}
+    virtual void OnClear() {} // every object is about to go
+};
+
+// The size of the screen the cameras and the GUI pass draw to, in pixels.
+struct Screen {
+    int width = 1920;
+    int height = 1080;
+};
+
+class World {
+public:
+    explicit World(uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Objects.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    void Destroy(SceneObject& o, double delay = 0);
+    void Destroy(Component& c, double delay = 0);
+    void DestroyImmediate(SceneObject& o);
+    void Clear(); // every object goes now, as when a scene is unloaded
+
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+    size_t ObjectCount() const { return objects_.size(); }
+    template <class F> void ForEachObject(F&& f) const {
+        for (auto& o : objects_)
+            if (!o->destroyed_) f(*o);
+    }
+
+    // Search. By name or tag: active objects only. By type: components of active objects,
+    // switched on or off.
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    SceneObject* FindByPath(std::string_view path) const; // "Root/Child", active or not
+    template <class T> T* FindObjectOfType() const;
+    template <class T> std::vector<T*> FindObjectsOfType() const;
+
+    // Messages.
+    bool Send(SceneObject& target, const MessageName& m, const MessageArg& arg, Delivery d,
+              Receiver r = Receiver::Optional);
+
+    // Loading: while a batch is open, components added are not awoken; EndBatch wakes them
+    // in creation order once every field and reference is set.
+    void BeginBatch() { ++batch_; }
+    void EndBatch();
+
+    // Template instantiation is provided by the assets module.
+    using Instantiator = std::function<SceneObject*(World&, const void* tmpl, Vec3, Quat, SceneObject*)>;
+    void SetInstantiator(Instantiator f) { instantiator_ = std::move(f); }
+    const Instantiator& instantiator() const { return instantiator_; }
+
+    // Services.
+    template <class S> S* service() const {
+        auto it = services_.find(typeid(S));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    template <class S, class... Args> S& AddService(Args&&... args);
+    template <class S> S& GetOrAddService() {
+        if (S* s = service<S>()) return *s;
+        return AddService<S>(*this);
+    }
+
+    // Time, randomness, log, routines.
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // One frame of `unscaledDt` seconds of real time (clamped to Time::maxDeltaTime).
+    void Frame(float unscaledDt);
+
+    // Delayed calls (Component::Invoke).
+    void AddInvoke(Component& c, MessageName m, double delay);
+    void CancelInvokes(const Component& c, std::string_view method);
+    bool HasInvoke(const Component& c, std::string_view method) const;
+
+    // Engine internals used by SceneObject and Component.
+    void Register(Component& c);
+    void RefreshLive(Component& c);
+    void RefreshSubtree(SceneObject& o);
+    void ObjectReparented(SceneObject& o, SceneObject* oldParent);
+    const std::vector<Component*>& AllComponents() const { return components_; }
+
+private:
+    void RunFixedSteps();
+    void RunStarts();
+    void RunInvokes();
+    void ApplyDestruction();
+    void DestroyNow(SceneObject& o);
+    void DestroyComponentNow(Component& c);
+    void MarkForDestroy(SceneObject& o);
+
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        Ref<Component> component;
+        double due;
+    };
+    struct PendingInvoke {
+        Ref<Component> component;
+        MessageName method;
+        double due;
+        int64_t frame;
+    };
+
+    Time time_;
+    Screen screen_;
+    Random random_;
+    Log log_;
+    RoutineScheduler routines_{time_.time, time_.frameCount};
+    double accumulator_ = 0;
+    int batch_ = 0;
+    uint64_t nextObjectId_ = 1;
+
+    std::vector<std::shared_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Component*> awaitingAwake_;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<SceneObject*> destroyNow_;
+    std::vector<Component*> destroyComponentsNow_;
+    std::vector<PendingInvoke> invokes_;
+    bool componentsDirty_ = false;
+
+    std::unordered_map<std::type_index, WorldService*> services_;
+    std::vector<std::unique_ptr<WorldService>> serviceList_;
+    Instantiator instantiator_;
+};
+
+template <class S, class... Args> S& World::AddService(Args&&... args) {
+    auto s = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *s;
+    services_[typeid(S)] = s.get();
+    auto pos = serviceList_.end();
+    for (auto it = serviceList_.begin(); it != serviceList_.end(); ++it)
+        if ((*it)->Order() > ref.Order()) {
+            pos = it;
+            break;
+        }
+    serviceList_.insert(pos, std::move(s));
+    return ref;
+}
+
+template <class T> T* World::FindObjectOfType() const {
+    for (Component* c : components_)
+        if (!c->destroyed_ && c->object().ActiveInHierarchy())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+        if (!c->destroyed_ && c->object().ActiveInHierarchy())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+}
+
+// Every component of a registered type as scene files name it, in the world's order.
+std::vector<Component*> FindComponentsByTypeName(const World& w, std::string_view typeName);
+
+} // namespace nf
