@@ -24,3 +24,13 @@ function(nf_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
+
+# nf_bench(NAME SOURCES ... [LIBS ...]): one benchmark binary (Google Benchmark or a scenario run).
+function(nf_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${NF_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)
+  target_compile_definitions(${name} PRIVATE NF_CONTENT_DIR="${NF_CONTENT_DIR}")
+endfunction()
