@@ -75,8 +75,9 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
     e.id = nextId_++;
     h.promise().entry = &e;
     entries_.push_back(std::move(entry));
-    Resume(e);
-    return RoutineId{e.id};
+    const RoutineId id{e.id};
+    Resume(e); // may finish and free the entry
+    return id;
 }
 
 void RoutineScheduler::Resume(RoutineEntry& e) {

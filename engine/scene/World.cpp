@@ -302,7 +302,7 @@ bool World::Send(SceneObject& target, const MessageName& m, const MessageArg& ar
 }
 
 void World::AddInvoke(Component& c, MessageName m, double delay) {
-    invokes_.push_back({MakeRef(&c), m, time_.time + std::max(0.0, delay), time_.frameCount});
+    invokes_.push_back({MakeRef(&c), m, time_.time + std::max(0.0, delay), tick_});
 }
 
 void World::CancelInvokes(const Component& c, std::string_view method) {
@@ -321,7 +321,7 @@ void World::RunInvokes() {
     std::vector<PendingInvoke> due;
     for (size_t i = 0; i < invokes_.size();) {
         auto& p = invokes_[i];
-        if (p.frame < time_.frameCount && time_.time + 1e-9 >= p.due) {
+        if (p.frame < tick_ && time_.time + 1e-9 >= p.due) {
             due.push_back(std::move(p));
             invokes_.erase(invokes_.begin() + long(i));
         } else {
@@ -374,6 +374,7 @@ void World::RunStarts() {
 
 void World::Frame(float unscaledDt) {
     // 1: input, before the clock moves, so timeline events see the frame's start time.
+    ++tick_;
     for (auto& s : serviceList_)
         s->BeginFrame();
 

@@ -148,7 +148,8 @@ private:
     Screen screen_;
     Random random_;
     Log log_;
-    RoutineScheduler routines_{time_.time, time_.frameCount};
+    int64_t tick_ = 0; // frames begun; waits resume only in a later tick than they began
+    RoutineScheduler routines_{time_.time, tick_};
     double accumulator_ = 0;
     int batch_ = 0;
     uint64_t nextObjectId_ = 1;

@@ -1,0 +1,155 @@
+#include "engine/scene/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nf {
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Lifecycle : Component {
+    std::string label;
+    void Awake() override { g_events.push_back(label + " Awake"); }
+    void OnEnable() override { g_events.push_back(label + " OnEnable"); }
+    void Start() override { g_events.push_back(label + " Start"); }
+    void Update() override { g_events.push_back(label + " Update"); }
+    void LateUpdate() override { g_events.push_back(label + " LateUpdate"); }
+    void FixedUpdate() override { g_events.push_back(label + " FixedUpdate"); }
+    void OnGUI() override { g_events.push_back(label + " OnGUI"); }
+    void OnDisable() override { g_events.push_back(label + " OnDisable"); }
+    void OnDestroy() override { g_events.push_back(label + " OnDestroy"); }
+};
+
+struct Marker : Component {};
+
+struct WorldTest : ::testing::Test {
+    void SetUp() override { g_events.clear(); }
+    World world;
+};
+
+TEST_F(WorldTest, FrameRunsTheStepsInOrder) {
+    world.BeginBatch();
+    auto& c = world.CreateObject("a").AddComponent<Lifecycle>();
+    c.label = "a";
+    world.EndBatch();
+    world.Frame(0.02f);
+    // Start comes after the physics steps, so the first FixedUpdate is in the next frame.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a Awake", "a OnEnable", "a Start", "a Update",
+                                                  "a LateUpdate", "a OnGUI"}));
+    g_events.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a FixedUpdate", "a Update", "a LateUpdate", "a OnGUI"}));
+    g_events.clear();
+    world.Destroy(c.object());
+    world.Frame(0.001f); // no physics step this frame
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a Update", "a LateUpdate", "a OnGUI", "a OnDisable",
+                                                  "a OnDestroy"}));
+}
+
+TEST_F(WorldTest, PhysicsStepsFollowTheAccumulatorAndStopAtTimeScaleZero) {
+    auto& c = world.CreateObject("a").AddComponent<Lifecycle>();
+    c.label = "a";
+    world.Frame(1.0f / 60);
+    auto fixed = [] { return std::count(g_events.begin(), g_events.end(), "a FixedUpdate"); };
+    g_events.clear();
+    for (int i = 0; i < 60; ++i)
+        world.Frame(1.0f / 60);
+    EXPECT_EQ(fixed(), 50); // one second of 0.02 s steps
+    g_events.clear();
+    world.time().timeScale = 0;
+    for (int i = 0; i < 60; ++i)
+        world.Frame(1.0f / 60);
+    EXPECT_EQ(fixed(), 0);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a Update"), 60) << "per-frame steps go on";
+}
+
+TEST_F(WorldTest, AStallIsClampedToAThirdOfASecond) {
+    world.Frame(5.0f);
+    EXPECT_FLOAT_EQ(float(world.time().time), 1.0f / 3.0f);
+}
+
+TEST_F(WorldTest, SearchSeesActiveObjectsAndTypeSearchIncludesSwitchedOffComponents) {
+    auto& a = world.CreateObject("zombie");
+    a.tag = "Enemy";
+    auto& m1 = a.AddComponent<Marker>();
+    auto& hidden = world.CreateObject("mission2");
+    auto& b = world.CreateObject("zombie", &hidden);
+    b.tag = "Enemy";
+    b.AddComponent<Marker>();
+    hidden.SetActive(false);
+    m1.SetEnabled(false);
+
+    EXPECT_EQ(world.Find("zombie"), &a);
+    EXPECT_EQ(world.FindObjectsWithTag("Enemy").size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<Marker>(), std::vector<Marker*>{&m1});
+    EXPECT_EQ(world.FindByPath("mission2/zombie"), &b) << "paths reach inactive objects";
+}
+
+TEST_F(WorldTest, RefsReadEmptyAfterTheFrameOfDestruction) {
+    auto& o = world.CreateObject("o");
+    auto& m = o.AddComponent<Marker>();
+    Ref<SceneObject> ro = MakeRef(&o);
+    Ref<Marker> rm = MakeRef(&m);
+    world.Destroy(o);
+    EXPECT_TRUE(ro) << "valid for the rest of the frame";
+    world.Frame(0.01f);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rm);
+}
+
+TEST_F(WorldTest, DelayedDestroyWaitsForGameTime) {
+    auto& o = world.CreateObject("o");
+    Ref<SceneObject> ro = MakeRef(&o);
+    world.Destroy(o, 3.0);
+    for (int i = 0; i < 170; ++i)
+        world.Frame(1.0f / 60);
+    EXPECT_TRUE(ro);
+    for (int i = 0; i < 20; ++i)
+        world.Frame(1.0f / 60);
+    EXPECT_FALSE(ro);
+}
+
+TEST_F(WorldTest, DestroyingAParentTakesItsChildren) {
+    auto& p = world.CreateObject("p");
+    auto& c = world.CreateObject("c", &p);
+    auto& l = c.AddComponent<Lifecycle>();
+    l.label = "child";
+    g_events.clear();
+    world.Destroy(p);
+    world.Frame(0.01f);
+    EXPECT_EQ(world.ObjectCount(), 0u);
+    EXPECT_EQ(g_events.back(), "child OnDestroy");
+}
+
+TEST_F(WorldTest, StartWaitsUntilTheComponentIsLive) {
+    auto& o = world.CreateObject("o");
+    o.SetActive(false);
+    auto& c = o.AddComponent<Lifecycle>();
+    c.label = "c";
+    world.Frame(0.01f);
+    EXPECT_TRUE(g_events.empty());
+    o.SetActive(true);
+    world.Frame(0.01f);
+    EXPECT_EQ(g_events[0], "c Awake");
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "c Start"), 1);
+}
+
+TEST_F(WorldTest, TransformsComposeThroughParents) {
+    auto& p = world.CreateObject("p");
+    p.SetLocalPosition({10, 0, 0});
+    p.SetLocalRotation(Euler(0, 90, 0));
+    auto& c = world.CreateObject("c", &p);
+    c.SetLocalPosition({0, 0, 1}); // one unit ahead of the parent, which faces +x
+    Vec3 w = c.Position();
+    EXPECT_NEAR(w.x, 11, 1e-5);
+    EXPECT_NEAR(w.z, 0, 1e-5);
+    c.SetParent(nullptr, true);
+    EXPECT_NEAR(c.Position().x, 11, 1e-5);
+    EXPECT_EQ(world.Roots().size(), 2u);
+}
+
+} // namespace
+} // namespace nf
