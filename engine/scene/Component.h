@@ -101,6 +101,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    bool awakeQueued_ = false;
     bool destroyed_ = false;
 };
 

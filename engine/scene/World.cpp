@@ -29,10 +29,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::Register(Component& c) {
     components_.push_back(&c);
-    if (batch_ > 0)
-        awaitingAwake_.push_back(&c);
-    else
-        RefreshLive(c);
+    RefreshLive(c);
 }
 
 void World::EndBatch() {
@@ -40,13 +37,36 @@ void World::EndBatch() {
     if (batch_ > 0) return;
     auto list = std::move(awaitingAwake_);
     awaitingAwake_.clear();
-    for (Component* c : list)
+    for (Component* c : list) {
+        c->awakeQueued_ = false;
         RefreshLive(*c);
+    }
+}
+
+void World::ReplaceScene(const std::vector<SceneObject*>& keep) {
+    for (auto& s : serviceList_) s->OnClear();
+    auto roots = roots_;
+    for (SceneObject* r : roots)
+        if (std::find(keep.begin(), keep.end(), r) == keep.end()) DestroyNow(*r);
+    std::erase_if(startQueue_, [](const Ref<Component>& c) { return !c || c->destroyed_; });
+    pendingDestroy_.clear();
+    invokes_.clear();
+    destroyNow_.clear();
+    destroyComponentsNow_.clear();
+    componentsDirty_ = true;
+    ApplyDestruction();
+    accumulator_ = 0;
 }
 
 void World::RefreshLive(Component& c) {
     if (c.destroyed_) return;
-    if (batch_ > 0 && !c.awoken_) return; // woken by EndBatch
+    if (batch_ > 0 && !c.awoken_) { // woken by EndBatch
+        if (!c.awakeQueued_) {
+            c.awakeQueued_ = true;
+            awaitingAwake_.push_back(&c);
+        }
+        return;
+    }
     bool objectActive = c.object_->ActiveInHierarchy();
     if (objectActive && !c.awoken_) {
         c.awoken_ = true;

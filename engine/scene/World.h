@@ -57,6 +57,9 @@ public:
     void Destroy(Component& c, double delay = 0);
     void DestroyImmediate(SceneObject& o);
     void Clear(); // every object goes now, as when a scene is unloaded
+    // Every root object not in `keep` goes now, with pending destruction and delayed calls:
+    // the old scene's end when a loaded one takes its place.
+    void ReplaceScene(const std::vector<SceneObject*>& keep);
 
     const std::vector<SceneObject*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return objects_.size(); }
