@@ -1,0 +1,122 @@
+#pragma once
+// Navigation mesh of one world: built with Recast from static geometry, queried and walked
+// with Detour, and one Detour crowd that moves every NavMeshAgent of the world.
+//
+// The crowd is updated once per frame in the AfterRoutines hook (step 6: after timed
+// routines and delayed calls, before LateUpdate), so agents see the destinations that
+// Update and routines gave them in the same frame, and LateUpdate sees the moved objects.
+
+#include "engine/core/math.h"
+#include "engine/scene/World.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nf {
+
+class NavMeshAgent;
+
+// Triangles in world space, wound either way (Recast reads the slope, not the winding).
+struct NavGeometry {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices; // three per triangle
+
+    void AddTriangle(Vec3 a, Vec3 b, Vec3 c);
+    void AddMesh(const std::vector<Vec3>& verts, const std::vector<int>& tris, const Mat4& toWorld);
+    void AddBox(Vec3 centre, Vec3 halfExtents, Quat rotation = kIdentity);
+    int TriangleCount() const { return int(indices.size() / 3); }
+    void Clear();
+};
+
+// Build settings. Lengths are scene units unless the name says cells.
+struct NavBuildSettings {
+    float cellSize = 0.3f;
+    float cellHeight = 0.2f;
+    float agentHeight = 2.0f;
+    float agentRadius = 0.5f;
+    float agentMaxClimb = 0.6f;
+    float agentMaxSlope = 45.0f; // degrees
+    int minRegionAreaCells = 64;
+    int mergeRegionAreaCells = 400;
+    int maxEdgeLengthCells = 40;
+    float maxSimplificationError = 1.3f;
+    int vertsPerPoly = 6;
+    float detailSampleDistance = 1.8f;
+    float detailSampleMaxError = 0.2f;
+    bool watershed = true; // otherwise monotone partitioning
+    bool filterLowHangingObstacles = true;
+    bool filterLedgeSpans = true;
+    bool filterWalkableLowHeightSpans = true;
+    int maxAgents = 256; // the crowd grows past this when more agents join
+};
+
+// The voxel sizes Recast receives for a set of settings.
+struct NavVoxelSizes {
+    int walkableHeight, walkableRadius, walkableClimb;
+};
+NavVoxelSizes VoxelSizes(const NavBuildSettings& s);
+
+struct NavBuildStats {
+    int polygons = 0;
+    int vertices = 0;
+    int triangles = 0; // input triangles
+    double milliseconds = 0;
+};
+
+// Modules that own static geometry (the physics module's static colliders, say) register
+// a source once; NavMeshService::BuildFromWorld collects geometry from every source.
+using NavGeometrySource = std::function<void(World&, NavGeometry&)>;
+void AddNavGeometrySource(std::string name, NavGeometrySource source); // same name replaces
+void RemoveNavGeometrySource(const std::string& name);
+
+struct NavPath {
+    std::vector<Vec3> corners; // from the start point to the end point
+    bool complete = false;     // false when the end is only the nearest reachable point
+    float Length() const;
+};
+
+class NavMeshService : public WorldService {
+public:
+    explicit NavMeshService(World& world);
+    ~NavMeshService() override;
+
+    // Settings the next build uses (scene settings: agent radius, height, climb, slope).
+    NavBuildSettings settings;
+    bool autoBuild = true; // build from the world's sources in the first frame agents need it
+
+    bool Build(const NavGeometry& geometry, const NavBuildSettings& s);
+    bool Build(const NavGeometry& geometry) { return Build(geometry, settings); }
+    bool BuildFromWorld(); // every registered source, current settings
+    void ClearMesh();
+    bool HasMesh() const;
+    const NavBuildStats& LastBuild() const { return stats_; }
+
+    // The nearest mesh point within maxDistance of p (over all areas); false when none.
+    bool SamplePosition(Vec3 p, float maxDistance, Vec3& out) const;
+    // A path along the mesh between the nearest points of from and to; false when either
+    // end is off the mesh.
+    bool FindPath(Vec3 from, Vec3 to, NavPath& out) const;
+    // The point on the mesh where a straight walk from `from` toward `to` stops.
+    bool Raycast(Vec3 from, Vec3 to, Vec3& hit) const;
+
+    int AgentCount() const;
+
+    // Engine side of NavMeshAgent.
+    void AddAgent(NavMeshAgent& a);
+    void RemoveAgent(NavMeshAgent& a);
+
+    void AfterRoutines() override;
+    void OnClear() override;
+
+    struct Impl;
+
+private:
+    friend class NavMeshAgent;
+    World& world_;
+    std::unique_ptr<Impl> impl_;
+    NavBuildStats stats_;
+};
+
+} // namespace nf
