@@ -1,0 +1,199 @@
+#include "engine/ui/Gui.h"
+
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GuiRenderer.h"
+
+#include <algorithm>
+
+namespace nf {
+
+namespace {
+constexpr float kDefaultFontSize = 16;
+
+std::vector<TextRun> RunsFor(std::string_view text, const GuiStyle& style, Color drawColor) {
+    const Color base = style.textColor * drawColor;
+    const float size = style.fontSize > 0 ? float(style.fontSize) : kDefaultFontSize;
+    if (style.richText) return ParseRichText(text, base, size);
+    if (text.empty()) return {};
+    return {TextRun{std::string(text), base, size, false, false}};
+}
+} // namespace
+
+GuiService::GuiService(World& world) : world_(world) {}
+
+void GuiService::BeginGui() {
+    color = Color(1, 1, 1, 1);
+    depth = 0;
+    skin_ = nullptr;
+    sequence_ = 0;
+    pass_.clear();
+    retained_.clear();
+    event_ = GuiEvent{};
+    pointerDownNow_ = pointerUpNow_ = false;
+    if (!input_) return;
+
+    const Vec2 pos = input_->PointerPosition();
+    event_.mousePosition = pos;
+    if (input_->GetPointerButtonDown(0)) {
+        pointerDownNow_ = true;
+        pointerArmed_ = true;
+        pointerDownAt_ = pos;
+    }
+    pointerUpNow_ = pointerArmed_ && input_->GetPointerButtonUp(0);
+
+    for (const std::string& k : Input::KeyNames()) {
+        if (input_->GetKeyDown(k)) {
+            event_.type = GuiEvent::Type::KeyDown;
+            event_.key = k;
+            return;
+        }
+    }
+    for (const std::string& k : Input::KeyNames()) {
+        if (input_->GetKeyUp(k)) {
+            event_.type = GuiEvent::Type::KeyUp;
+            event_.key = k;
+            return;
+        }
+    }
+    for (int b = 0; b < kPointerButtonCount; ++b) {
+        if (input_->GetPointerButtonDown(b)) {
+            event_.type = GuiEvent::Type::MouseDown;
+            event_.button = b;
+            return;
+        }
+        if (input_->GetPointerButtonUp(b)) {
+            event_.type = GuiEvent::Type::MouseUp;
+            event_.button = b;
+            return;
+        }
+    }
+}
+
+void GuiService::EndGui() {
+    // Canvases lay out and click their buttons after the components' OnGUI, so a button bound
+    // to a method that changes the UI acts on this pass's picture.
+    std::vector<Canvas*> canvases;
+    for (const Ref<Canvas>& r : canvases_)
+        if (Canvas* c = r.get()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<UiCall> clicks;
+    for (Canvas* c : canvases)
+        if (c->IsLive() && c->IsRootCanvas()) c->Collect(*this, clicks);
+
+    std::stable_sort(pass_.begin(), pass_.end(),
+                     [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
+    finished_.clear();
+    finished_.reserve(retained_.size() + pass_.size());
+    for (auto& d : retained_)
+        finished_.push_back(std::move(d));
+    for (auto& d : pass_)
+        finished_.push_back(std::move(d));
+    pass_.clear();
+    retained_.clear();
+
+    drewToScreen_ = RenderGuiPass(finished_, world_.screen(), world_.log());
+
+    if (pointerUpNow_ || (input_ && !input_->GetPointerButton(0) && !pointerDownNow_)) pointerArmed_ = false;
+
+    for (const UiCall& call : clicks)
+        call.Invoke(world_);
+}
+
+bool GuiService::KeyDown(std::string_view key) const {
+    return input_ && input_->GetKeyDown(key);
+}
+
+Vec2 GuiService::PointerPosition() const {
+    return input_ ? input_->PointerPosition() : Vec2(-1e9f);
+}
+
+bool GuiService::Clicked(GuiRect r) const {
+    return pointerUpNow_ && r.Contains(pointerDownAt_) && r.Contains(PointerPosition());
+}
+
+void GuiService::Add(GuiDraw d) {
+    d.depth = depth;
+    d.sequence = sequence_++;
+    pass_.push_back(std::move(d));
+}
+
+void GuiService::AddRetained(GuiDraw d) {
+    d.retained = true;
+    d.sequence = sequence_++;
+    retained_.push_back(std::move(d));
+}
+
+void GuiService::Label(GuiRect r, std::string_view text, const GuiStyle& style) {
+    GuiDraw d;
+    d.kind = GuiDraw::Kind::Label;
+    d.rect = r;
+    d.text = std::string(text);
+    d.runs = RunsFor(text, style, color);
+    d.color = color;
+    d.style = style;
+    Add(std::move(d));
+}
+
+void GuiService::DrawTexture(GuiRect r, std::string_view texturePath) {
+    GuiDraw d;
+    d.kind = GuiDraw::Kind::Texture;
+    d.rect = r;
+    d.texture = std::string(texturePath);
+    d.color = color;
+    Add(std::move(d));
+}
+
+void GuiService::Box(GuiRect r, std::string_view text, const GuiStyle& style) {
+    GuiDraw d;
+    d.kind = GuiDraw::Kind::Box;
+    d.rect = r;
+    d.text = std::string(text);
+    d.runs = RunsFor(text, style, color);
+    d.color = color;
+    d.style = style;
+    Add(std::move(d));
+}
+
+bool GuiService::Button(GuiRect r, std::string_view text, const GuiStyle& style) {
+    GuiDraw d;
+    d.kind = GuiDraw::Kind::Button;
+    d.rect = r;
+    d.text = std::string(text);
+    d.runs = RunsFor(text, style, color);
+    d.color = color;
+    d.style = style;
+    if (input_ && r.Contains(PointerPosition())) {
+        // Hover and press tints, so the player sees what the pointer is on.
+        const float k = input_->GetPointerButton(0) && r.Contains(pointerDownAt_) ? 0.7f : 1.35f;
+        d.style.background = Color(glm::min(Vec3(d.style.background) * k, Vec3(1)), d.style.background.w);
+    }
+    Add(std::move(d));
+    return Clicked(r);
+}
+
+std::vector<const GuiDraw*> GuiService::DrawsOfKind(GuiDraw::Kind kind) const {
+    std::vector<const GuiDraw*> out;
+    for (const GuiDraw& d : finished_)
+        if (d.kind == kind) out.push_back(&d);
+    return out;
+}
+
+const GuiDraw* GuiService::FindDraw(std::string_view text) const {
+    for (const GuiDraw& d : finished_)
+        if (!d.text.empty() && d.text.find(text) != std::string::npos) return &d;
+    return nullptr;
+}
+
+void GuiService::AddCanvas(Canvas* c) {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    for (const Ref<Canvas>& r : canvases_)
+        if (r.get() == c) return;
+    canvases_.push_back(MakeRef(c));
+}
+void GuiService::RemoveCanvas(Canvas* c) {
+    std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.get() == c; });
+}
+
+} // namespace nf

@@ -1,0 +1,78 @@
+#include "engine/ui/Register.h"
+
+#include "engine/scene/AssetCache.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GuiStyle.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace nf {
+
+void RegisterUiTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    std::vector<std::pair<std::string, int>> anchors;
+    for (int a = 0; a < 9; ++a)
+        anchors.emplace_back(TextAnchorName(TextAnchor(a)), a);
+    RegisterEnum<TextAnchor>("TextAnchor", std::move(anchors));
+
+    RecordBuilder<GuiStyle>("GuiStyle")
+        .Field("name", &GuiStyle::name)
+        .Field("fontSize", &GuiStyle::fontSize)
+        .Field("textColor", &GuiStyle::textColor)
+        .Field("alignment", &GuiStyle::alignment)
+        .Field("richText", &GuiStyle::richText)
+        .Field("background", &GuiStyle::background);
+    RecordBuilder<UiCall>("UiCall")
+        .Field("target", &UiCall::target)
+        .Field("method", &UiCall::method)
+        .Field("arg", &UiCall::arg)
+        .Field("hasArg", &UiCall::hasArg);
+
+    auto& r = TypeRegistry::Get();
+    r.Add<Canvas>("Canvas")
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("scaleWithScreen", &Canvas::scaleWithScreen)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+    r.Add<UiRect>("UiRect")
+        .Field("anchorMin", &UiRect::anchorMin)
+        .Field("anchorMax", &UiRect::anchorMax)
+        .Field("pivot", &UiRect::pivot)
+        .Field("position", &UiRect::position)
+        .Field("size", &UiRect::size);
+    r.Add<UiText>("Text")
+        .Field("text", &UiText::text)
+        .Field("fontSize", &UiText::fontSize)
+        .Field("color", &UiText::color)
+        .Field("alignment", &UiText::alignment)
+        .Field("richText", &UiText::richText);
+    r.Add<UiImage>("Image")
+        .Field("sprite", &UiImage::sprite)
+        .Field("color", &UiImage::color)
+        .Field("fillAmount", &UiImage::fillAmount);
+    r.Add<UiButton>("Button")
+        .Field("interactable", &UiButton::interactable)
+        .Field("onClick", &UiButton::onClick);
+
+    RegisterAssetLoader(typeid(GuiSkin), "GuiSkin",
+                        [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<void> {
+                            std::ifstream in(file, std::ios::binary);
+                            if (!in) {
+                                error = file.string() + ": cannot open";
+                                return nullptr;
+                            }
+                            std::stringstream text;
+                            text << in.rdbuf();
+                            auto skin = std::make_shared<GuiSkin>();
+                            if (!ParseGuiSkin(text.str(), file.string(), *skin, error) || !error.empty())
+                                return nullptr;
+                            return skin;
+                        });
+}
+
+} // namespace nf
