@@ -1,0 +1,81 @@
+#include "engine/core/Format.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace nf {
+
+namespace {
+
+const char* NonFinite(double v) {
+    if (std::isnan(v)) return "NaN";
+    return v > 0 ? "Infinity" : "-Infinity";
+}
+
+// Largest fixed output: 309 integer digits of a double plus sign, point and 20 decimals.
+using Buffer = std::array<char, 400>;
+
+// Shortest round-trip digits, then laid out by hand: fixed to_chars counts characters, so it
+// would print 1e15f as "999999986991104" rather than "1000000000000000".
+template <typename T> std::string Shortest(T v) {
+    Buffer sci;
+    auto res = std::to_chars(sci.data(), sci.data() + sci.size(), v, std::chars_format::scientific);
+    std::string_view s(sci.data(), static_cast<size_t>(res.ptr - sci.data()));
+    size_t e = s.find('e');
+    const char* exp = s.data() + e + 1;
+    if (*exp == '+') ++exp;
+    int exponent = 0;
+    std::from_chars(exp, s.data() + s.size(), exponent);
+    if (exponent < -5 || exponent > 15) {
+        std::string out(s);
+        out[e] = 'E';
+        return out;
+    }
+    std::string out = v < 0 ? "-" : "";
+    std::string digits;
+    for (char ch : s.substr(0, e)) {
+        if (ch >= '0' && ch <= '9') digits += ch;
+    }
+    if (exponent < 0) return out + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    size_t whole = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+} // namespace
+
+std::string FormatNumber(double v) {
+    if (!std::isfinite(v)) return NonFinite(v);
+    if (v == 0) return "0";
+    // Out-of-range doubles become inf as floats and so fail the equality test.
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) == v) return Shortest(f);
+    return Shortest(v);
+}
+
+std::string FormatFixed(double v, int decimals) {
+    if (!std::isfinite(v)) return NonFinite(v);
+    decimals = std::clamp(decimals, 0, 20);
+    Buffer buf;
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
+    std::string out(buf.data(), res.ptr);
+    if (out[0] == '-' && out.find_first_of("123456789") == std::string::npos) out.erase(0, 1);
+    return out;
+}
+
+std::string PadInt(int v, int width) {
+    width = std::clamp(width, 0, 64); // a bad width must not ask for gigabytes
+    long long magnitude = std::llabs(static_cast<long long>(v));
+    std::string digits = std::to_string(magnitude);
+    int signWidth = v < 0 ? 1 : 0;
+    int pad = width - signWidth - static_cast<int>(digits.size());
+    std::string out = v < 0 ? "-" : "";
+    if (pad > 0) out.append(static_cast<size_t>(pad), '0');
+    return out + digits;
+}
+
+} // namespace nf
