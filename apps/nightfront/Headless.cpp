@@ -1,0 +1,142 @@
+#include "apps/nightfront/Runner.h"
+
+#include "engine/app/Application.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputTimeline.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+namespace nf {
+
+namespace {
+std::string ShortestNumber(double v) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+} // namespace
+
+std::filesystem::path ContentDirFor(const RunOptions& options) {
+    if (!options.contentDir.empty()) return std::filesystem::absolute(options.contentDir);
+    return NF_CONTENT_DIR;
+}
+
+std::string JsonQuote(std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+void PrintLogLine(bool error, std::string_view text) {
+    // One output line per log line, so a reader can split on newlines.
+    std::string line = error ? "error: " : "log: ";
+    for (char c : text)
+        line += (c == '\n' || c == '\r') ? ' ' : c;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+int RunHeadless(const RunOptions& o) {
+    AppConfig config;
+    config.contentRoot = ContentDirFor(o);
+    config.dataDir = o.dataDir;
+    config.seed = o.seed;
+    config.captureLog = false; // a long run would keep every line
+    config.logSink = [](Log::Kind kind, std::string_view text) {
+        PrintLogLine(kind == Log::Kind::Error, text);
+    };
+    Application app(std::move(config));
+    World& world = app.world();
+
+    // Settings first: the scene's components read them while it loads and starts.
+    for (const auto& [key, value] : o.sets)
+        app.settings().SetInt(key, value);
+
+    if (!o.input.empty()) app.inputService().SetTimeline(InputTimeline::Load(o.input, world.log()));
+    std::unique_ptr<InputRecorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<InputRecorder>(app.input());
+
+    if (!o.sceneFile.empty()) {
+        std::filesystem::path file = o.sceneFile;
+        std::error_code ec;
+        // A path the caller's folder holds wins over one inside the content folder.
+        if (file.is_relative() && std::filesystem::exists(file, ec)) file = std::filesystem::absolute(file);
+        app.scenes().LoadSceneFileNow(file);
+    } else {
+        app.scenes().LoadSceneNow(o.scene);
+    }
+
+    const int64_t frames = o.FrameCount();
+    int64_t ran = 0;
+    while (ran < frames && !app.QuitRequested()) {
+        app.Frame(float(o.dt));
+        ++ran;
+    }
+
+    if (recorder) {
+        recorder->Stop();
+        recorder->Write(o.record, world.log());
+    }
+
+    std::string fields = "{";
+    for (size_t i = 0; i < o.dumps.size(); ++i) {
+        if (i) fields += ",";
+        fields += JsonQuote(o.dumps[i]) + ":" + FieldToJson(world, o.dumps[i]);
+    }
+    fields += "}";
+
+    std::string settings = "{";
+    bool first = true;
+    for (const auto& [key, value] : app.settings().All()) {
+        if (!first) settings += ",";
+        first = false;
+        settings += JsonQuote(key) + ":" + std::to_string(value);
+    }
+    settings += "}";
+
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StateHash(world)));
+
+    std::string last = "{\"frames\":" + std::to_string(ran) +
+                       ",\"time\":" + ShortestNumber(world.time().time) +
+                       ",\"errors\":" + std::to_string(world.log().ErrorCount()) + ",\"fields\":" + fields +
+                       ",\"settings\":" + settings + ",\"hash\":\"" + hash + "\"}\n";
+    // The scene ends before the summary, so whatever its components log on the way out still
+    // comes before the last line.
+    world.Clear();
+    world.log().SetSink({});
+    std::fwrite(last.data(), 1, last.size(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace nf

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nf {
+
+// The command line of the game executable. The headless form is a contract that tests and
+// tools rely on; keep it stable.
+struct RunOptions {
+    enum class Mode { Windowed, Headless, CheckContent, Help };
+    Mode mode = Mode::Windowed;
+    int scene = 0;
+    std::string sceneFile; // instead of a build-list index
+    std::string input;     // timeline JSON
+    int64_t frames = 60;
+    double seconds = -1; // >= 0 when given instead of frames
+    double dt = 1.0 / 60.0;
+    uint64_t seed = 1;
+    std::string dataDir;
+    std::string contentDir;
+    std::vector<std::pair<std::string, int>> sets;
+    std::vector<std::string> dumps;
+    std::string record;
+    std::string screenshot;
+
+    int64_t FrameCount() const; // frames, or the frames that cover `seconds`
+};
+
+// False with a reason for anything odd; never throws.
+bool ParseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);
+const char* UsageText();
+
+} // namespace nf
