@@ -4,7 +4,6 @@
 // z, then x, then y (q = qy * qx * qz) and read back in [0, 360); positive x turns the
 // forward axis down. Only the renderer flips z for OpenGL.
 
-#define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -44,7 +44,8 @@ void World::EndBatch() {
 }
 
 void World::ReplaceScene(const std::vector<SceneObject*>& keep) {
-    for (auto& s : serviceList_) s->OnClear();
+    for (auto& s : serviceList_)
+        s->OnClear();
     auto roots = roots_;
     for (SceneObject* r : roots)
         if (std::find(keep.begin(), keep.end(), r) == keep.end()) DestroyNow(*r);

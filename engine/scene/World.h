@@ -86,11 +86,6 @@ public:
     void BeginBatch() { ++batch_; }
     void EndBatch();
 
-    // Template instantiation is provided by the assets module.
-    using Instantiator = std::function<SceneObject*(World&, const void* tmpl, Vec3, Quat, SceneObject*)>;
-    void SetInstantiator(Instantiator f) { instantiator_ = std::move(f); }
-    const Instantiator& instantiator() const { return instantiator_; }
-
     // Services.
     template <class S> S* service() const {
         auto it = services_.find(typeid(S));
@@ -170,7 +165,6 @@ private:
 
     std::unordered_map<std::type_index, WorldService*> services_;
     std::vector<std::unique_ptr<WorldService>> serviceList_;
-    Instantiator instantiator_;
 };
 
 template <class S, class... Args> S& World::AddService(Args&&... args) {

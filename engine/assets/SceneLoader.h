@@ -1,0 +1,68 @@
+#pragma once
+// Scene and template files (JSON, described in docs/SCENES.md). A bad file never crashes:
+// each problem is one error line "file: object path: Component.field: reason" in the
+// world's log, and everything that could load still runs.
+
+#include "engine/core/math.h"
+#include "engine/scene/World.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace nf {
+
+// A template file: an object description instantiated at run time (effects, marks,
+// projectiles, dropped weapons). Loaded through Asset<Template> fields.
+class Template {
+public:
+    ~Template();
+    const std::string& Path() const { return path_; }
+    struct Impl;
+    const Impl& impl() const { return *impl_; }
+
+private:
+    friend std::shared_ptr<Template> LoadTemplate(const std::filesystem::path&, std::string&);
+    std::string path_;
+    std::unique_ptr<Impl> impl_;
+};
+
+std::shared_ptr<Template> LoadTemplate(const std::filesystem::path& file, std::string& error);
+
+// Creates an instance of the template, awake and live, under `parent` (or as a root).
+SceneObject* Instantiate(World& world, const Template& tmpl, Vec3 position, Quat rotation,
+                         SceneObject* parent = nullptr);
+
+// Loads a scene file into the world beside what is there (absolute, or relative to the
+// content folder). Returns false only when nothing could load.
+bool LoadSceneFile(World& world, const std::filesystem::path& file);
+bool LoadSceneText(World& world, std::string_view json, std::string_view fileName);
+
+// A load spread over frames: parse, build (hidden), then swap: the last step ends the old
+// scene's objects and activates the new ones.
+class SceneLoadJob {
+public:
+    virtual ~SceneLoadJob() = default;
+    virtual bool Step() = 0;            // one slice; false once done
+    virtual float Progress() const = 0; // 0 .. 0.9 while loading, 1 when done
+    virtual bool Done() const = 0;
+    virtual bool Failed() const = 0;
+};
+std::unique_ptr<SceneLoadJob> BeginSceneLoad(World& world, const std::filesystem::path& file);
+
+// "Object/Path:Component.field" as JSON text; Transform.position and Transform.rotation
+// (Euler, world space) are always there. "null" plus an error line when missing.
+std::string FieldToJson(World& world, std::string_view spec);
+
+// A digest of every object's path, active flag and transform and every registered field.
+uint64_t StateHash(const World& world);
+
+// Registers the template loader with the asset cache and the world instantiator hook.
+void RegisterAssetTypes();
+
+// Deepest nesting of arrays and objects accepted in any JSON file the game reads.
+inline constexpr int kMaxJsonDepth = 64;
+
+} // namespace nf
