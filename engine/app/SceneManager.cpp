@@ -27,13 +27,13 @@ bool SceneManager::LoadBuildList(const std::filesystem::path& file) {
     const std::filesystem::path full = file.is_absolute() ? file : ContentRoot() / file;
     const std::string name = full.string();
     std::error_code ec;
-    if (!std::filesystem::exists(full, ec)) return true; // the standard list stands
+    if (!std::filesystem::exists(full, ec)) return true; // the list in use stands
 
     std::ifstream in(full, std::ios::binary);
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.good() ? std::streamoff(in.tellg()) : -1;
     if (size < 0 || size > kMaxBuildListBytes) {
-        world_.log().Error(name + ": cannot be read or is too large; keeping the standard scene list");
+        world_.log().Error(name + ": cannot be read or is too large; keeping the scene list in use");
         return false;
     }
     in.seekg(0);
@@ -55,12 +55,12 @@ bool SceneManager::LoadBuildList(const std::filesystem::path& file) {
         false);
     if (tooDeep || doc.is_discarded()) {
         world_.log().Error(name + ": " + (tooDeep ? "nested too deeply" : "not valid JSON") +
-                           "; keeping the standard scene list");
+                           "; keeping the scene list in use");
         return false;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         world_.log().Error(name +
-                           ": scenes: expected an array of scene paths; keeping the standard scene list");
+                           ": scenes: expected an array of scene paths; keeping the scene list in use");
         return false;
     }
     std::vector<std::string> list;
@@ -163,10 +163,12 @@ void SceneManager::StepAsync() {
     if (!job_->Done()) job_->Step();
     if (job_->Done()) {
         auto done = std::move(async_);
-        done->failed_ = job_->Failed();
-        activeIndex_ = done->index_;
-        activeFile_ = buildList_[size_t(done->index_)];
-        ++loadsCompleted_;
+        done->failed_ = job_->Failed(); // a file that would not parse leaves the old scene in place
+        if (!done->failed_) {
+            activeIndex_ = done->index_;
+            activeFile_ = buildList_[size_t(done->index_)];
+            ++loadsCompleted_;
+        }
         job_.reset();
         done->progress_ = 1;
         done->done_ = true;

@@ -42,8 +42,10 @@ public:
         return 1000;
     } // the last EndFrame: everything else is done with the old scene
 
-    // Reads the build list (relative to the content folder). A missing file keeps the standard
-    // list; a bad one is reported and keeps it too. Returns false on a bad file.
+    // Reads the build list (relative to the content folder). A missing file keeps the list in
+    // use (at first the standard three scenes); a file that is not a list is reported and keeps
+    // it too. A bad entry is reported and left empty, so later indices keep their places.
+    // Returns false when anything was reported.
     bool LoadBuildList(const std::filesystem::path& file = kBuildListFile);
     void SetBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
     const std::vector<std::string>& BuildList() const { return buildList_; }
