@@ -1,6 +1,8 @@
 #include "apps/nightfront/RegisterAll.h"
 
+#include "engine/anim/Register.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/Register.h"
 #include "engine/nav/Register.h"
 #include "engine/ui/Register.h"
 
@@ -8,6 +10,8 @@ namespace nf {
 
 void RegisterAllTypes() {
     RegisterAssetTypes();
+    RegisterAnimTypes();
+    RegisterAudioTypes();
     RegisterNavTypes();
     RegisterUiTypes();
 }
