@@ -1,0 +1,408 @@
+#include "engine/input/devices/InputDevices.h"
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace nf {
+namespace {
+
+std::string KeyName(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return std::string(1, char('A' + (sc - SDL_SCANCODE_A)));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return std::string(1, char('1' + (sc - SDL_SCANCODE_1)));
+    if (sc == SDL_SCANCODE_0) return "0";
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return "F" + std::to_string(1 + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+    case SDL_SCANCODE_ESCAPE:
+        return "Escape";
+    case SDL_SCANCODE_SPACE:
+        return "Space";
+    case SDL_SCANCODE_RETURN:
+        return "Return";
+    case SDL_SCANCODE_TAB:
+        return "Tab";
+    case SDL_SCANCODE_BACKSPACE:
+        return "Backspace";
+    case SDL_SCANCODE_DELETE:
+        return "Delete";
+    case SDL_SCANCODE_INSERT:
+        return "Insert";
+    case SDL_SCANCODE_HOME:
+        return "Home";
+    case SDL_SCANCODE_END:
+        return "End";
+    case SDL_SCANCODE_PAGEUP:
+        return "PageUp";
+    case SDL_SCANCODE_PAGEDOWN:
+        return "PageDown";
+    case SDL_SCANCODE_UP:
+        return "UpArrow";
+    case SDL_SCANCODE_DOWN:
+        return "DownArrow";
+    case SDL_SCANCODE_LEFT:
+        return "LeftArrow";
+    case SDL_SCANCODE_RIGHT:
+        return "RightArrow";
+    case SDL_SCANCODE_LSHIFT:
+        return "LeftShift";
+    case SDL_SCANCODE_RSHIFT:
+        return "RightShift";
+    case SDL_SCANCODE_LCTRL:
+        return "LeftControl";
+    case SDL_SCANCODE_RCTRL:
+        return "RightControl";
+    case SDL_SCANCODE_LALT:
+        return "LeftAlt";
+    case SDL_SCANCODE_RALT:
+        return "RightAlt";
+    case SDL_SCANCODE_CAPSLOCK:
+        return "CapsLock";
+    case SDL_SCANCODE_MINUS:
+        return "Minus";
+    case SDL_SCANCODE_EQUALS:
+        return "Equals";
+    case SDL_SCANCODE_COMMA:
+        return "Comma";
+    case SDL_SCANCODE_PERIOD:
+        return "Period";
+    case SDL_SCANCODE_SLASH:
+        return "Slash";
+    case SDL_SCANCODE_SEMICOLON:
+        return "Semicolon";
+    case SDL_SCANCODE_APOSTROPHE:
+        return "Quote";
+    case SDL_SCANCODE_LEFTBRACKET:
+        return "LeftBracket";
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return "RightBracket";
+    case SDL_SCANCODE_BACKSLASH:
+        return "Backslash";
+    case SDL_SCANCODE_GRAVE:
+        return "BackQuote";
+    default:
+        return {};
+    }
+}
+
+const char* kControllerButtons[] = {"A",
+                                    "B",
+                                    "X",
+                                    "Y",
+                                    "Back",
+                                    nullptr,
+                                    "Start",
+                                    "LeftStick",
+                                    "RightStick",
+                                    "LeftShoulder",
+                                    "RightShoulder",
+                                    "DPadUp",
+                                    "DPadDown",
+                                    "DPadLeft",
+                                    "DPadRight"};
+const char* kControllerAxes[] = {"LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+
+struct KeyAxis {
+    std::string name;
+    std::vector<std::string> positive, negative;
+};
+struct ButtonBinding {
+    std::string name;
+    std::vector<std::string> keys;
+    int pointer = -1;
+    std::vector<std::string> controller; // controller button or trigger names
+};
+struct MouseAxis {
+    std::string name;
+    char motion = 'x'; // x, y or w(heel)
+    float scale = 1;
+};
+struct StickAxis {
+    std::string name;
+    std::string stick;
+    float scale = 1, deadZone = 0.15f;
+};
+
+} // namespace
+
+struct InputDevices::Impl {
+    Input& input;
+    std::vector<SDL_Event> queue;
+    std::vector<KeyAxis> keyAxes;
+    std::vector<ButtonBinding> buttons;
+    std::vector<MouseAxis> mouseAxes;
+    std::vector<StickAxis> stickAxes;
+    std::set<std::string> keysHeld;
+    std::set<std::string> padHeld; // controller buttons and triggers past half way
+    std::map<std::string, float> sticks;
+    std::map<int, SDL_GameController*> pads;
+    explicit Impl(Input& i) : input(i) {}
+
+    void Apply(const SDL_Event& e);
+    void Refresh(Vec3 mouse);
+};
+
+InputDevices::InputDevices(Input& input) : impl_(std::make_unique<Impl>(input)) {}
+InputDevices::~InputDevices() {
+    for (auto& [id, pad] : impl_->pads)
+        SDL_GameControllerClose(pad);
+}
+
+bool InputDevices::LoadMap(const std::string& path, Log& log) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log.Error(path + ": cannot open the input map");
+        return false;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    return ParseMap(s.str(), path, log);
+}
+
+bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& log) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        log.Error(std::string(file) + ": the input map is not a JSON object");
+        return false;
+    }
+    Impl& m = *impl_;
+    m.keyAxes.clear();
+    m.buttons.clear();
+    m.mouseAxes.clear();
+    m.stickAxes.clear();
+    auto bad = [&](const char* list, size_t i, const char* field) {
+        log.Error(std::string(file) + ": " + list + "[" + std::to_string(i) + "]: bad field \"" + field +
+                  "\"");
+    };
+    auto names = [&](const nlohmann::json& e, const char* field, std::vector<std::string>& out, bool keys) {
+        if (!e.contains(field)) return true;
+        const auto& a = e[field];
+        if (!a.is_array()) return false;
+        for (const auto& n : a) {
+            if (!n.is_string() || (keys && !Input::IsKeyName(n.get<std::string>()))) return false;
+            out.push_back(n.get<std::string>());
+        }
+        return true;
+    };
+    auto list = [&](const char* key) {
+        return j.contains(key) && j[key].is_array() ? j[key] : nlohmann::json::array();
+    };
+    auto name = [&](const nlohmann::json& e, std::string& out) {
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) return false;
+        out = e["name"].get<std::string>();
+        return !out.empty();
+    };
+    auto number = [&](const nlohmann::json& e, const char* field, float& out) {
+        if (!e.contains(field)) return true;
+        if (!e[field].is_number() || !std::isfinite(e[field].get<double>())) return false;
+        out = e[field].get<float>();
+        return true;
+    };
+    auto entries = list("keyAxes");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        KeyAxis a;
+        if (!name(entries[i], a.name))
+            bad("keyAxes", i, "name");
+        else if (!names(entries[i], "positive", a.positive, true))
+            bad("keyAxes", i, "positive");
+        else if (!names(entries[i], "negative", a.negative, true))
+            bad("keyAxes", i, "negative");
+        else
+            m.keyAxes.push_back(std::move(a));
+    }
+    entries = list("buttons");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ButtonBinding b;
+        if (!name(entries[i], b.name)) {
+            bad("buttons", i, "name");
+            continue;
+        }
+        if (!names(entries[i], "keys", b.keys, true)) {
+            bad("buttons", i, "keys");
+            continue;
+        }
+        if (!names(entries[i], "controller", b.controller, false)) {
+            bad("buttons", i, "controller");
+            continue;
+        }
+        if (entries[i].contains("pointer")) {
+            const auto& p = entries[i]["pointer"];
+            if (!p.is_number_integer() || p.get<int>() < 0 || p.get<int>() >= kPointerButtonCount) {
+                bad("buttons", i, "pointer");
+                continue;
+            }
+            b.pointer = p.get<int>();
+        }
+        m.buttons.push_back(std::move(b));
+    }
+    entries = list("mouseAxes");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        MouseAxis a;
+        const auto& e = entries[i];
+        std::string motion = e.is_object() && e.contains("motion") && e["motion"].is_string()
+                                 ? e["motion"].get<std::string>()
+                                 : "";
+        if (!name(e, a.name))
+            bad("mouseAxes", i, "name");
+        else if (motion != "x" && motion != "y" && motion != "wheel")
+            bad("mouseAxes", i, "motion");
+        else if (!number(e, "scale", a.scale))
+            bad("mouseAxes", i, "scale");
+        else {
+            a.motion = motion == "wheel" ? 'w' : motion[0];
+            m.mouseAxes.push_back(std::move(a));
+        }
+    }
+    entries = list("stickAxes");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        StickAxis a;
+        const auto& e = entries[i];
+        const bool stickOk =
+            e.is_object() && e.contains("stick") && e["stick"].is_string() &&
+            std::find_if(std::begin(kControllerAxes), std::end(kControllerAxes), [&](const char* n) {
+                return e["stick"].get<std::string>() == n;
+            }) != std::end(kControllerAxes);
+        if (!name(e, a.name))
+            bad("stickAxes", i, "name");
+        else if (!stickOk)
+            bad("stickAxes", i, "stick");
+        else if (!number(e, "scale", a.scale))
+            bad("stickAxes", i, "scale");
+        else if (!number(e, "deadZone", a.deadZone))
+            bad("stickAxes", i, "deadZone");
+        else {
+            a.stick = e["stick"].get<std::string>();
+            m.stickAxes.push_back(std::move(a));
+        }
+    }
+    return true;
+}
+
+void InputDevices::HandleEvent(const void* sdlEvent) {
+    if (sdlEvent) impl_->queue.push_back(*static_cast<const SDL_Event*>(sdlEvent));
+}
+
+void InputDevices::Impl::Apply(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const std::string k = KeyName(e.key.keysym.scancode);
+        if (k.empty()) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        input.SetKey(k, down, InputSource::Keyboard);
+        if (down)
+            keysHeld.insert(k);
+        else
+            keysHeld.erase(k);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                      : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                      : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                             : -1;
+        if (b < 0) break;
+        input.SetPointerPosition({float(e.button.x), float(e.button.y)});
+        input.SetPointerButton(b, e.type == SDL_MOUSEBUTTONDOWN, InputSource::Mouse);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            pads[int(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)))] = pad;
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
+            SDL_GameControllerClose(it->second);
+            pads.erase(it);
+            sticks.clear();
+            padHeld.clear();
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button < std::size(kControllerButtons) && kControllerButtons[e.cbutton.button]) {
+            if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                padHeld.insert(kControllerButtons[e.cbutton.button]);
+            else
+                padHeld.erase(kControllerButtons[e.cbutton.button]);
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis < std::size(kControllerAxes)) {
+            const char* n = kControllerAxes[e.caxis.axis];
+            float v = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                v = -v;
+            sticks[n] = v;
+            if (e.caxis.axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
+                if (v > 0.5f)
+                    padHeld.insert(n);
+                else
+                    padHeld.erase(n);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void InputDevices::Impl::Refresh(Vec3 mouse) {
+    auto held = [&](const std::vector<std::string>& keys) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](const std::string& k) { return keysHeld.count(k) > 0; });
+    };
+    for (const KeyAxis& a : keyAxes)
+        input.SetAxis(a.name, (held(a.positive) ? 1.0f : 0.0f) - (held(a.negative) ? 1.0f : 0.0f),
+                      InputSource::Keyboard);
+    for (const ButtonBinding& b : buttons) {
+        input.SetButton(b.name, held(b.keys), InputSource::Keyboard);
+        if (b.pointer >= 0) input.SetButton(b.name, input.GetPointerButton(b.pointer), InputSource::Mouse);
+        const bool pad = std::any_of(b.controller.begin(), b.controller.end(),
+                                     [&](const std::string& n) { return padHeld.count(n) > 0; });
+        input.SetButton(b.name, pad, InputSource::Controller);
+    }
+    for (const MouseAxis& a : mouseAxes)
+        input.SetAxis(a.name,
+                      (a.motion == 'x'   ? mouse.x
+                       : a.motion == 'y' ? mouse.y
+                                         : mouse.z) *
+                          a.scale,
+                      InputSource::Mouse);
+    for (const StickAxis& a : stickAxes) {
+        float v = sticks.count(a.stick) ? sticks[a.stick] : 0.0f;
+        if (std::fabs(v) < a.deadZone) v = 0;
+        input.SetAxis(a.name, v * a.scale, InputSource::Controller);
+    }
+}
+
+void InputDevices::BeginFrame() {
+    Impl& m = *impl_;
+    Vec3 mouse{0}; // x, y motion in pixels (+y up, as looking up), wheel steps
+    for (const SDL_Event& e : m.queue) {
+        if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) {
+            mouse.x += float(e.motion.xrel);
+            mouse.y -= float(e.motion.yrel);
+            m.input.SetPointerPosition({float(e.motion.x), float(e.motion.y)});
+        } else if (e.type == SDL_MOUSEWHEEL) {
+            mouse.z += float(e.wheel.y);
+        } else {
+            m.Apply(e);
+        }
+    }
+    m.queue.clear();
+    m.Refresh(mouse);
+}
+
+} // namespace nf

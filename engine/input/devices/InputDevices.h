@@ -1,0 +1,45 @@
+#pragma once
+// Desktop devices feeding the input layer: keyboard, mouse and game controllers, bound to the
+// game's names by an input map (content/input/input_map.json):
+//   {"keyAxes":   [{"name": "Vertical", "positive": ["W", "UpArrow"], "negative": ["S", "DownArrow"]}],
+//    "buttons":   [{"name": "Fire", "keys": [], "pointer": 0, "controller": ["RightTrigger"]}],
+//    "mouseAxes": [{"name": "Mouse X", "motion": "x", "scale": 0.1}],
+//    "stickAxes": [{"name": "Mouse X", "stick": "RightX", "scale": 1.5, "deadZone": 0.15}]}
+// Keys also reach the input layer as keys by their own names. Controller buttons: A B X Y Back
+// Start LeftShoulder RightShoulder LeftStick RightStick DPadUp DPadDown DPadLeft DPadRight, and
+// the triggers LeftTrigger RightTrigger (held past half way). Sticks: LeftX LeftY RightX RightY
+// (+y is up, as the game's Vertical axis).
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nf {
+
+class InputDevices {
+public:
+    explicit InputDevices(Input& input);
+    ~InputDevices();
+    InputDevices(const InputDevices&) = delete;
+    InputDevices& operator=(const InputDevices&) = delete;
+
+    // Bad entries get one error line each (file, entry, field) and are left out.
+    bool LoadMap(const std::string& path, Log& log);
+    bool ParseMap(std::string_view json, std::string_view file, Log& log);
+
+    // Takes an SDL_Event*; the event waits for the next BeginFrame.
+    void HandleEvent(const void* sdlEvent);
+    // Applies the events that arrived since the last call. Call once per frame after
+    // Input::BeginFrame (as an input feeder): mouse motion axes hold this frame's motion only.
+    void BeginFrame();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace nf

@@ -1,0 +1,154 @@
+#include "engine/input/devices/InputDevices.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace nf {
+namespace {
+
+SDL_Event Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    return e;
+}
+SDL_Event PadButton(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = uint8_t(b);
+    return e;
+}
+SDL_Event PadAxis(SDL_GameControllerAxis a, int16_t v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = uint8_t(a);
+    e.caxis.value = v;
+    return e;
+}
+
+class Devices : public ::testing::Test {
+protected:
+    Devices() { EXPECT_TRUE(devices.LoadMap(NF_CONTENT_DIR "/input/input_map.json", log)); }
+    void Frame(std::initializer_list<SDL_Event> events) {
+        input.BeginFrame();
+        for (const SDL_Event& e : events)
+            devices.HandleEvent(&e);
+        devices.BeginFrame();
+    }
+    Input input;
+    InputDevices devices{input};
+    Log log;
+};
+
+TEST_F(Devices, TheShippedMapLoadsCleanly) {
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Lines().front().text;
+}
+
+// Keyboard and controller reach the same names.
+struct Binding {
+    const char* name;
+    SDL_Event keyboard;
+    SDL_Event controller;
+    const char* button; // or null for an axis
+    const char* axis;
+    float value;
+};
+void PrintTo(const Binding& b, std::ostream* os) {
+    *os << b.name;
+}
+class SameNames : public Devices, public ::testing::WithParamInterface<Binding> {};
+
+TEST_P(SameNames, KeyboardAndControllerFeedTheName) {
+    const Binding& b = GetParam();
+    for (const SDL_Event& e : {b.keyboard, b.controller}) {
+        Frame({e});
+        if (b.button) {
+            EXPECT_TRUE(input.GetButtonDown(b.button)) << b.name;
+        } else {
+            EXPECT_NEAR(input.GetAxis(b.axis), b.value, 1e-3f) << b.name;
+        }
+        // Release: the key up or the stick back to the middle.
+        SDL_Event off = e;
+        if (off.type == SDL_KEYDOWN)
+            off.type = SDL_KEYUP;
+        else if (off.type == SDL_CONTROLLERBUTTONDOWN)
+            off.type = SDL_CONTROLLERBUTTONUP;
+        else
+            off.caxis.value = 0;
+        Frame({off});
+        if (b.button)
+            EXPECT_FALSE(input.GetButton(b.button)) << b.name;
+        else
+            EXPECT_EQ(input.GetAxis(b.axis), 0) << b.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Map, SameNames,
+    ::testing::Values(Binding{"forward", Key(SDL_SCANCODE_W, true),
+                              PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768), nullptr, "Vertical", 1},
+                      Binding{"back", Key(SDL_SCANCODE_DOWN, true), PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 32767),
+                              nullptr, "Vertical", -1},
+                      Binding{"left", Key(SDL_SCANCODE_A, true), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768),
+                              nullptr, "Horizontal", -1},
+                      Binding{"jump", Key(SDL_SCANCODE_SPACE, true), PadButton(SDL_CONTROLLER_BUTTON_A, true),
+                              "Jump", nullptr, 0},
+                      Binding{"reload", Key(SDL_SCANCODE_R, true), PadButton(SDL_CONTROLLER_BUTTON_X, true),
+                              "Reload", nullptr, 0},
+                      Binding{"use", Key(SDL_SCANCODE_E, true), PadButton(SDL_CONTROLLER_BUTTON_Y, true),
+                              "Use", nullptr, 0},
+                      Binding{"crouch", Key(SDL_SCANCODE_C, true), PadButton(SDL_CONTROLLER_BUTTON_B, true),
+                              "Crouch", nullptr, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Devices, StickDeadZoneAndTriggersAsButtons) {
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 3000)}); // under the dead zone
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0);
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000)});
+    EXPECT_TRUE(input.GetButtonDown("Fire"));
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1000)});
+    EXPECT_TRUE(input.GetButtonUp("Fire"));
+}
+
+TEST_F(Devices, MouseMotionIsPerFrameAndKeysKeepTheirNames) {
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.xrel = 30;
+    m.motion.yrel = -10;
+    m.motion.x = 400;
+    m.motion.y = 300;
+    Frame({m, m});
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 6); // 60 px at 0.1
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), 2); // moving up looks up
+    EXPECT_EQ(input.PointerPosition(), Vec2(400, 300));
+    Frame({});
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0);
+
+    Frame({Key(SDL_SCANCODE_ESCAPE, true), Key(SDL_SCANCODE_1, true)});
+    EXPECT_TRUE(input.GetKeyDown("Escape"));
+    EXPECT_TRUE(input.GetKeyDown("1"));
+    SDL_Event repeat = Key(SDL_SCANCODE_ESCAPE, true);
+    repeat.key.repeat = 1;
+    Frame({repeat});
+    EXPECT_FALSE(input.GetKeyDown("Escape"));
+    EXPECT_TRUE(input.GetKey("Escape"));
+}
+
+TEST(DeviceMap, BadEntriesAreReportedAndLeftOut) {
+    Input input;
+    InputDevices devices(input);
+    Log log;
+    EXPECT_TRUE(devices.ParseMap(R"({"keyAxes":[{"name":"Vertical","positive":["NotAKey"]}],
+        "buttons":[{"name":"Fire","pointer":7},{"keys":["E"]}],
+        "stickAxes":[{"name":"Mouse X","stick":"Nose"}]})",
+                                 "map.json", log));
+    EXPECT_EQ(log.ErrorCount(), 4);
+    EXPECT_TRUE(log.Contains("map.json: keyAxes[0]: bad field \"positive\""));
+    EXPECT_TRUE(log.Contains("buttons[0]: bad field \"pointer\""));
+    EXPECT_TRUE(log.Contains("stickAxes[0]: bad field \"stick\""));
+    EXPECT_FALSE(devices.ParseMap("{oops", "map.json", log));
+    EXPECT_FALSE(devices.LoadMap("/nonexistent/map.json", log));
+}
+
+} // namespace
+} // namespace nf
