@@ -1,0 +1,82 @@
+#include "engine/render/Components.h"
+
+#include "engine/render/RenderService.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+namespace nf {
+
+void Light::OnEnable() {
+    world().GetOrAddService<RenderService>().Add(this);
+}
+void Light::OnDisable() {
+    if (auto* s = world().service<RenderService>()) s->Remove(this);
+}
+
+MeshRenderer::InlineKey MeshRenderer::Key() const {
+    return {color, emission, tiling, texture.ptr.get(), shader, blend};
+}
+
+std::shared_ptr<Material> MeshRenderer::SharedMaterial() {
+    if (explicit_) return explicit_;
+    if (material.ptr) return material.ptr;
+    InlineKey k = Key();
+    if (!inline_ || !(k == inlineKey_)) {
+        inline_ = world().GetOrAddService<RenderService>().InlineMaterial(color, emission, tiling,
+                                                                          texture.ptr, shader, blend);
+        inlineKey_ = k;
+    }
+    return inline_;
+}
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    explicit_ = std::move(m);
+}
+
+std::shared_ptr<Material> MeshRenderer::MaterialInstance() {
+    auto shared = SharedMaterial();
+    if (instanced_ && shared == explicit_) return explicit_;
+    explicit_ = shared->Clone();
+    instanced_ = true;
+    return explicit_;
+}
+
+std::shared_ptr<Mesh> MeshRenderer::GetMesh() const {
+    if (meshOverride_) return meshOverride_;
+    if (meshFile.ptr) return meshFile.ptr;
+    if (mesh == PrimitiveType::None) return nullptr;
+    return Mesh::Primitive(mesh);
+}
+
+void MeshRenderer::WorldBounds(Vec3& min, Vec3& max) const {
+    auto m = GetMesh();
+    const Mat4 toWorld = object().LocalToWorld();
+    if (!m) {
+        min = max = Vec3(toWorld[3]);
+        return;
+    }
+    // Centre and half-size through the matrix: extents grow by the absolute axes.
+    const Vec3 c = (m->boundsMin + m->boundsMax) * 0.5f, e = (m->boundsMax - m->boundsMin) * 0.5f;
+    const Vec3 wc = Vec3(toWorld * Vec4(c, 1));
+    Vec3 we{0};
+    for (int i = 0; i < 3; ++i)
+        we += glm::abs(Vec3(toWorld[i])) * e[i];
+    min = wc - we;
+    max = wc + we;
+}
+
+void MeshRenderer::OnEnable() {
+    world().GetOrAddService<RenderService>().Add(this);
+}
+void MeshRenderer::OnDisable() {
+    if (auto* s = world().service<RenderService>()) s->Remove(this);
+}
+
+void SceneRenderSettings::OnEnable() {
+    world().GetOrAddService<RenderService>().settings = settings;
+}
+void SceneRenderSettings::Update() {
+    world().GetOrAddService<RenderService>().settings = settings;
+}
+
+} // namespace nf

@@ -1,0 +1,513 @@
+#include "engine/render/GlRenderer.h"
+
+#include "engine/render/GlShaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace nf::detail {
+
+namespace {
+
+uint64_t gGeneration = 0; // bumps with every context, so names from a closed one are dropped
+
+void ReleaseNames(int kind, const uint32_t* ids, int count) {
+    if (kind == 0) {
+        glDeleteTextures(count, ids);
+    } else if (count >= 3) {
+        glDeleteVertexArrays(1, &ids[0]);
+        glDeleteBuffers(2, &ids[1]);
+    }
+}
+
+std::string Prefix() {
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (v && std::strncmp(v, "OpenGL ES", 9) == 0)
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return "#version 330 core\n";
+}
+
+GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+const Vec4 kCorners[4] = {{-0.5f, -0.5f, 0, 0}, {0.5f, -0.5f, 0, 0}, {0.5f, 0.5f, 0, 0}, {-0.5f, 0.5f, 0, 0}};
+
+} // namespace
+
+bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& error) {
+    const std::string pre = Prefix();
+    GLuint v = Compile(GL_VERTEX_SHADER, pre + vs, error);
+    if (!v) return false;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, pre + shaders::kFogFn + fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("shader does not link: ") + log;
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderer::Init(std::string& error) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is not available";
+        return false;
+    }
+    if (!Build(lit_, shaders::kMeshVs, shaders::kMeshFs, error) ||
+        !Build(sky_, shaders::kFullscreenVs, shaders::kSkyFs, error) ||
+        !Build(particle_, shaders::kParticleVs, shaders::kParticleFs, error) ||
+        !Build(blur_, shaders::kFullscreenVs, shaders::kBlurFs, error))
+        return false;
+    generation_ = ++gGeneration;
+    SetGpuReleaser(&ReleaseNames);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &particleVbo_);
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (GLuint a : {1u, 2u}) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(uintptr_t((a - 1) * 4 * sizeof(float))));
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+
+    white_ = Texture::Solid(Color(1));
+    dot_ = std::make_shared<Texture>(32, 32, std::vector<uint8_t>{});
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float d = glm::length(Vec2(x + 0.5f, y + 0.5f) / 16.0f - Vec2(1));
+            dot_->SetPixel(x, y, Color(1, 1, 1, Clamp01(1 - d) * Clamp01(1 - d)));
+        }
+    dot_->repeat = false;
+    glFrontFace(GL_CW); // engine winding seen through the z flip
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    SetGpuReleaser(nullptr);
+    for (Program* p : {&lit_, &sky_, &particle_, &blur_})
+        if (p->id) glDeleteProgram(p->id), p->id = 0;
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &quadVao_);
+    GLuint buffers[] = {instanceVbo_, particleVbo_, quadVbo_};
+    glDeleteBuffers(3, buffers);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    glDeleteFramebuffers(2, blurFbo_);
+    glDeleteTextures(2, blurTex_);
+    white_.reset();
+    dot_.reset();
+    frameWidth_ = frameHeight_ = 0;
+}
+
+void GlRenderer::EnsureTargets(int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (w == frameWidth_ && h == frameHeight_ && sceneFbo_) return;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenTextures(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+        glGenFramebuffers(2, blurFbo_);
+        glGenTextures(2, blurTex_);
+    }
+    auto colorTex = [&](GLuint t) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+    colorTex(sceneColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    for (int i = 0; i < 2; ++i) {
+        colorTex(blurTex_[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurTex_[i], 0);
+    }
+    frameWidth_ = w;
+    frameHeight_ = h;
+}
+
+void GlRenderer::BindScene() {
+    if (!sceneFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, frameWidth_, frameHeight_);
+}
+
+void GlRenderer::BeginFrame(int width, int height) {
+    EnsureTargets(width, height);
+    BindScene();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Present(int w, int h) {
+    if (!sceneFbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!sceneFbo_) return false;
+    width = frameWidth_;
+    height = frameHeight_;
+    std::vector<uint8_t> raw(size_t(width) * height * 4);
+    GLint prev = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(prev));
+    rgba.resize(raw.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) // GL rows start at the bottom
+        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
+    return true;
+}
+
+void GlRenderer::Upload(Texture& t) {
+    const uint64_t want = t.version() | (generation_ << 40);
+    if (t.gpuId && t.gpuVersion == want) return;
+    if (t.gpuId && (t.gpuVersion >> 40) != generation_) t.gpuId = 0; // from a closed context
+    if (!t.gpuId) glGenTextures(1, &t.gpuId);
+    glBindTexture(GL_TEXTURE_2D, t.gpuId);
+    const int w = std::max(1, t.width), h = std::max(1, t.height);
+    std::vector<uint8_t> flipped(size_t(w) * h * 4, 255);
+    const size_t row = size_t(w) * 4;
+    if (t.pixels.size() >= flipped.size()) // texture v runs up from the image's bottom row
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&flipped[size_t(y) * row], &t.pixels[size_t(h - 1 - y) * row], row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (t.smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    t.gpuVersion = want;
+}
+
+void GlRenderer::Upload(Mesh& m) {
+    const uint64_t want = m.version() | (generation_ << 40);
+    if (m.gpu[0] && m.gpuVersion == want) return;
+    if (m.gpu[0] && (m.gpuVersion >> 40) != generation_) m.gpu[0] = m.gpu[1] = m.gpu[2] = 0;
+    if (!m.gpu[0]) {
+        glGenVertexArrays(1, &m.gpu[0]);
+        glGenBuffers(2, &m.gpu[1]);
+    }
+    glBindVertexArray(m.gpu[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, m.gpu[1]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu[2]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                 GL_STATIC_DRAW);
+    for (GLuint a = 3; a < 7; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    m.gpuVersion = want;
+}
+
+GLuint GlRenderer::TextureId(const std::shared_ptr<Texture>& t, Texture& fallback) {
+    Texture& use = t ? *t : fallback;
+    Upload(use);
+    return use.gpuId;
+}
+
+void GlRenderer::SetFrameUniforms(const Program& p, const CameraPass& pass, const RenderSettings& s) {
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, &(pass.projection * pass.view)[0][0]);
+    glUniform3fv(p.Loc("uCameraPos"), 1, &pass.position.x);
+    const float mode = s.fog ? float(int(s.fogMode)) : -1.0f;
+    glUniform4f(p.Loc("uFog"), mode, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+    glUniform3fv(p.Loc("uFogColor"), 1, &s.fogColor.x);
+}
+
+void GlRenderer::DrawSky(const CameraPass& pass, const RenderSettings& s, RenderStats& stats) {
+    glUseProgram(sky_.id);
+    Mat4 inv = glm::inverse(pass.projection * pass.view);
+    glUniformMatrix4fv(sky_.Loc("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3fv(sky_.Loc("uSkyTop"), 1, &s.skyTop.x);
+    glUniform3fv(sky_.Loc("uSkyHorizon"), 1, &s.skyHorizon.x);
+    glUniform3fv(sky_.Loc("uSkyGround"), 1, &s.skyGround.x);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& batches,
+                             const RenderSettings& s, RenderStats& stats) {
+    if (batches.empty()) return;
+    // Every instance matrix of the list in one upload; batches point into it.
+    size_t total = 0;
+    for (const DrawBatch& b : batches)
+        total += b.models.size();
+    scratch_.resize(total * 16);
+    size_t at = 0;
+    for (const DrawBatch& b : batches)
+        for (const Mat4& m : b.models) {
+            std::memcpy(&scratch_[at], &m[0][0], 16 * sizeof(float));
+            at += 16;
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
+                 GL_STREAM_DRAW);
+
+    glUseProgram(lit_.id);
+    SetFrameUniforms(lit_, pass, s);
+    glUniform3fv(lit_.Loc("uAmbient"), 1, &s.ambientLight.x);
+    Vec4 pos[8], dir[8], col[8];
+    const int n = std::min<int>(int(pass.lights.size()), 8);
+    for (int i = 0; i < n; ++i) {
+        const LightData& l = pass.lights[i];
+        pos[i] = Vec4(l.position, float(int(l.type)));
+        dir[i] = Vec4(l.direction, l.cosHalfAngle);
+        col[i] = Vec4(l.color, l.range);
+    }
+    glUniform1i(lit_.Loc("uLightCount"), n);
+    if (n) {
+        glUniform4fv(lit_.Loc("uLightPos"), n, &pos[0].x);
+        glUniform4fv(lit_.Loc("uLightDir"), n, &dir[0].x);
+        glUniform4fv(lit_.Loc("uLightColor"), n, &col[0].x);
+    }
+    glUniform1i(lit_.Loc("uMainTex"), 0);
+    glUniform1i(lit_.Loc("uEmissionMap"), 1);
+    const GLint locColor = lit_.Loc("uColor"), locEmission = lit_.Loc("uEmission"),
+                locShader = lit_.Loc("uShader"), locTile = lit_.Loc("uTileOffset"),
+                locCaustics = lit_.Loc("uCaustics");
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    at = 0;
+    for (const DrawBatch& b : batches) {
+        const Material& m = *b.material;
+        Upload(*b.mesh);
+        const bool transparent = m.Transparent();
+        if (transparent) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, m.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        if (m.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        glUniform4fv(locColor, 1, &m.color.x);
+        glUniform4fv(locEmission, 1, &m.emissionColor.x);
+        glUniform1i(locShader, m.shader == ShaderKind::Unlit ? 1 : m.shader == ShaderKind::Caustics ? 2 : 0);
+        glUniform4f(locTile, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+        if (m.shader == ShaderKind::Caustics) {
+            Mat4 c = glm::inverse(m.GetMatrix("_CausticsLightOrientation"));
+            glUniformMatrix4fv(locCaustics, 1, GL_FALSE, &c[0][0]);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture, *white_));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, TextureId(m.emissionMap, *white_));
+        glBindVertexArray(b.mesh->gpu[0]);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (GLuint a = 0; a < 4; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                                  reinterpret_cast<void*>(uintptr_t((at * 16 + a * 4) * sizeof(float))));
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.models.size()));
+        ++stats.drawCalls;
+        at += b.models.size();
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawParticles(const CameraPass& pass, const RenderSettings& s, RenderStats& stats) {
+    if (pass.particles.empty()) return;
+    glUseProgram(particle_.id);
+    SetFrameUniforms(particle_, pass, s);
+    // Camera axes in engine space: rows of the view matrix, z flipped back.
+    const Mat4 camToWorld = glm::inverse(pass.view);
+    const Vec3 right = Normalized(Vec3(camToWorld[0])), up = Normalized(Vec3(camToWorld[1]));
+    glUniform3fv(particle_.Loc("uCamRight"), 1, &right.x);
+    glUniform3fv(particle_.Loc("uCamUp"), 1, &up.x);
+    glUniform1i(particle_.Loc("uMainTex"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(quadVao_);
+    for (ParticleSystem* ps : pass.particles) {
+        const auto& list = ps->Particles();
+        if (list.empty()) continue;
+        scratch_.clear();
+        for (const Particle& p : list) {
+            Color c = ps->ColorAt(p);
+            scratch_.insert(scratch_.end(),
+                            {p.position.x, p.position.y, p.position.z, ps->SizeAt(p), c.r, c.g, c.b, c.a});
+        }
+        auto mat = ps->GetMaterial();
+        const bool additive = mat->blend == BlendMode::Additive;
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1i(particle_.Loc("uAdditive"), additive ? 1 : 0);
+        glUniform4fv(particle_.Loc("uColor"), 1, &mat->color.x);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureId(mat->mainTexture, *dot_));
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
+                     GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, GLsizei(list.size()));
+        ++stats.drawCalls;
+        stats.particles += int(list.size());
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Blur(const CameraPass& pass, RenderStats& stats) {
+    const PixelRect& r = pass.viewport;
+    const int x0 = int(r.x), y0 = int(r.y), x1 = int(r.x + r.width), y1 = int(r.y + r.height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurFbo_[0]);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glUseProgram(blur_.id);
+    glUniform1i(blur_.Loc("uSrc"), 0);
+    const float fw = float(frameWidth_), fh = float(frameHeight_);
+    glUniform4f(blur_.Loc("uClamp"), (x0 + 0.5f) / fw, (y0 + 0.5f) / fh, (x1 - 0.5f) / fw, (y1 - 0.5f) / fh);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glViewport(0, 0, frameWidth_, frameHeight_);
+    glBindVertexArray(emptyVao_);
+    glActiveTexture(GL_TEXTURE0);
+    const int iterations = std::max(1, pass.blur->iterations);
+    for (int i = 0; i < iterations; ++i) {
+        const float spread = std::max(0.0f, pass.blur->blurSpread) * (1.0f + i);
+        // Horizontal 0 -> 1, vertical 1 -> 0 (the last one straight into the scene).
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[1]);
+        glBindTexture(GL_TEXTURE_2D, blurTex_[0]);
+        glUniform2f(blur_.Loc("uStep"), spread / fw, 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, i + 1 == iterations ? sceneFbo_ : blurFbo_[0]);
+        glBindTexture(GL_TEXTURE_2D, blurTex_[1]);
+        glUniform2f(blur_.Loc("uStep"), 0, spread / fh);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats.drawCalls += 2;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    BindScene();
+}
+
+void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
+    for (const CameraPass& pass : plan.passes) {
+        const PixelRect& r = pass.viewport;
+        const int x = int(std::lround(r.x)), y = int(std::lround(r.y));
+        const int w = int(std::lround(r.width)), h = int(std::lround(r.height));
+        if (w <= 0 || h <= 0) continue;
+        BindScene();
+        glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        switch (pass.clear) {
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(pass, plan.settings, stats);
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+        }
+        DrawBatches(pass, pass.opaque, plan.settings, stats);
+        DrawParticles(pass, plan.settings, stats);
+        DrawBatches(pass, pass.transparent, plan.settings, stats);
+        glDisable(GL_SCISSOR_TEST);
+        if (pass.blur) Blur(pass, stats);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    BindScene();
+}
+
+} // namespace nf::detail

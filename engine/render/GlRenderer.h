@@ -1,0 +1,56 @@
+#pragma once
+// Engine-private: the OpenGL side of the renderer, owned by the open Window. Draws a
+// FramePlan into an offscreen scene framebuffer that Present() copies to the window (so
+// hidden windows under a virtual display still produce readable pictures).
+
+#include "engine/render/RenderService.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nf::detail {
+
+class GlRenderer {
+public:
+    bool Init(std::string& error);
+    void Shutdown();
+
+    // Sizes and binds the scene framebuffer and clears it.
+    void BeginFrame(int width, int height);
+    void Execute(const FramePlan& plan, RenderStats& stats);
+    void BindScene(); // the scene framebuffer with a full viewport
+    void Present(int windowWidth, int windowHeight);
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    bool HasFrame() const { return frameWidth_ > 0; }
+
+private:
+    struct Program {
+        GLuint id = 0;
+        GLint Loc(const char* name) const { return glGetUniformLocation(id, name); }
+    };
+    bool Build(Program& p, const char* vs, const char* fs, std::string& error);
+    void Upload(Texture& t);
+    void Upload(Mesh& m);
+    GLuint TextureId(const std::shared_ptr<Texture>& t, Texture& fallback);
+    void DrawSky(const CameraPass& pass, const RenderSettings& s, RenderStats& stats);
+    void SetFrameUniforms(const Program& p, const CameraPass& pass, const RenderSettings& s);
+    void DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& batches, const RenderSettings& s,
+                     RenderStats& stats);
+    void DrawParticles(const CameraPass& pass, const RenderSettings& s, RenderStats& stats);
+    void Blur(const CameraPass& pass, RenderStats& stats);
+    void EnsureTargets(int width, int height);
+
+    Program lit_, sky_, particle_, blur_;
+    GLuint emptyVao_ = 0, instanceVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    GLuint blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};
+    int frameWidth_ = 0, frameHeight_ = 0;
+    std::shared_ptr<Texture> white_, dot_;
+    std::vector<float> scratch_;
+    uint64_t generation_ = 0;
+};
+
+} // namespace nf::detail

@@ -1,0 +1,128 @@
+#pragma once
+// The per-world renderer. At step 8 of the frame it draws every enabled camera by depth
+// into the window's scene framebuffer; the GUI pass (step 9) then draws on top into the
+// same framebuffer, and Window::Swap() presents it. With no open window the service only
+// keeps state: cameras, lights and renderers register, plans are built, nothing is drawn.
+
+#include "engine/render/Camera.h"
+#include "engine/render/Components.h"
+#include "engine/render/Particles.h"
+#include "engine/scene/World.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nf {
+
+class Window;
+
+struct RenderStats {
+    int drawCalls = 0; // GL draw calls in the last frame
+    int cameras = 0;
+    int renderersDrawn = 0; // after culling, summed over cameras
+    int renderersCulled = 0;
+    int particles = 0;
+};
+
+// What one frame draws, built without GL (tests and the benchmark read it).
+struct DrawBatch {
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    std::vector<Mat4> models; // one instance each
+    float sortDistance = 0;   // transparent batches: back to front
+};
+
+struct LightData {
+    LightType type;
+    Vec3 position, direction; // engine space; direction is where the light shines
+    Vec3 color;               // colour x intensity
+    float range, cosHalfAngle;
+};
+
+struct CameraPass {
+    Camera* camera = nullptr;
+    PixelRect viewport;
+    Mat4 view, projection;
+    Vec3 position;
+    CameraClearFlags clear;
+    Color background;
+    std::vector<DrawBatch> opaque, transparent;
+    std::vector<ParticleSystem*> particles;
+    std::vector<LightData> lights;
+    const BlurEffect* blur = nullptr;
+};
+
+struct FramePlan {
+    int width = 0, height = 0;
+    RenderSettings settings;
+    std::vector<CameraPass> passes;
+    int BatchCount() const;
+};
+
+class RenderService : public WorldService {
+public:
+    explicit RenderService(World& world);
+    ~RenderService() override;
+
+    RenderSettings settings;
+    static constexpr int kMaxLights = 8; // per camera: directional first, then nearest
+
+    void Render() override;
+
+    // True while a window with a GL context is open (see Window::Open).
+    bool HasDisplay() const;
+    const RenderStats& Stats() const { return stats_; }
+    void BuildPlan(FramePlan& plan);
+
+    // The last frame as drawn (cameras, effects and anything the GUI pass drew), rows from
+    // the top. Call after World::Frame; false with a reason when nothing was drawn.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, std::string* error = nullptr) const;
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
+
+    // Drawn after every camera and effect, before the GUI pass, with the scene framebuffer
+    // bound and a full-screen viewport. Returns an id for RemoveAfterCameras.
+    int AddAfterCameras(std::function<void()> draw);
+    void RemoveAfterCameras(int id);
+
+    // Registration by the components (OnEnable / OnDisable).
+    void Add(Camera* c);
+    void Remove(Camera* c);
+    void Add(Light* l);
+    void Remove(Light* l);
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
+    void Add(ParticleSystem* p);
+    void Remove(ParticleSystem* p);
+
+    std::vector<Camera*> CamerasByDepth() const;
+    const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
+    const std::vector<Light*>& Lights() const { return lights_; }
+
+    // Shared by every renderer with the same inline material fields.
+    std::shared_ptr<Material> InlineMaterial(Color color, Color emission, Vec2 tiling,
+                                             const std::shared_ptr<Texture>& texture, ShaderKind shader,
+                                             BlendMode blend);
+
+private:
+    World& world_;
+    RenderStats stats_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<std::pair<int, std::function<void()>>> afterCameras_;
+    int nextHookId_ = 1;
+    struct InlineEntry {
+        Color color, emission;
+        Vec2 tiling;
+        const Texture* texture;
+        ShaderKind shader;
+        BlendMode blend;
+        std::shared_ptr<Material> material;
+    };
+    std::vector<InlineEntry> inlineMaterials_;
+};
+
+} // namespace nf

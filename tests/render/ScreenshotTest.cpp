@@ -1,0 +1,157 @@
+// Renders the demo scene in a hidden window and checks the picture. Needs a display
+// (scripts/test runs under xvfb-run); skips with a message when none can be opened.
+#include "engine/render/Demo.h"
+#include "engine/render/Register.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Window.h"
+#include "engine/scene/AssetCache.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace nf {
+namespace {
+
+constexpr int kW = 640, kH = 360;
+
+struct Picture {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    // x, y with a bottom-left origin, like viewports and screen points.
+    Color At(int x, int y) const {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        const uint8_t* p = &rgba[(size_t(h - 1 - y) * w + x) * 4];
+        return Color(p[0], p[1], p[2], 255) / 255.0f;
+    }
+    // Mean and spread of luminance over a square around (x, y).
+    void Stats(int cx, int cy, int r, float& mean, float& spread) const {
+        double s = 0, s2 = 0;
+        int n = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                Color c = At(x, y);
+                double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+                s += l;
+                s2 += l * l;
+                ++n;
+            }
+        mean = float(s / n);
+        spread = float(std::sqrt(std::max(0.0, s2 / n - (s / n) * (s / n))));
+    }
+};
+
+class DemoScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!window.Open("render test", kW, kH, true))
+            GTEST_SKIP() << "no display for the screenshot test: " << window.Error();
+        RegisterRenderTypes();
+        SetContentRoot(NF_CONTENT_DIR);
+        world.screen() = {window.Width(), window.Height()};
+        scene = BuildDemoScene(world);
+    }
+    Picture Shoot(int frames = 3) {
+        for (int i = 0; i < frames; ++i) {
+            world.Frame(1.0f / 60);
+            window.Swap();
+        }
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(world.service<RenderService>()->ReadPixels(p.rgba, p.w, p.h, &error)) << error;
+        return p;
+    }
+    Window window;
+    World world;
+    DemoScene scene;
+};
+
+TEST_F(DemoScreenshot, FloorBoxAndMinimapShowWhereTheCamerasPutThem) {
+    Picture pic = Shoot();
+    ASSERT_EQ(pic.w, window.Width());
+    const std::string out = std::string(NF_BINARY_DIR) + "/render_demo.png";
+    std::string error;
+    EXPECT_TRUE(world.service<RenderService>()->SaveScreenshot(out, &error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(out));
+    const Camera& cam = *scene.mainCamera;
+
+    // Not blank: the whole picture varies.
+    float mean = 0, spread = 0;
+    pic.Stats(pic.w / 2, pic.h / 2, pic.h / 2 - 1, mean, spread);
+    EXPECT_GT(spread, 0.05f);
+
+    // The floor's texture: a patch of floor in front of the camera, off the objects.
+    Vec3 floorPt = cam.WorldToScreenPoint({0.5f, 0, -2});
+    pic.Stats(int(floorPt.x), int(floorPt.y), 12, mean, spread);
+    EXPECT_GT(spread, 0.02f) << "floor patch looks flat";
+    // Sky above the horizon is the sky gradient, not floor.
+    Color sky = pic.At(pic.w / 4, pic.h - 5);
+    EXPECT_GT(sky.b, sky.r);
+
+    // The lit box: red where the box is, and its sunlit top brighter than its shaded side.
+    Vec3 boxPt = cam.WorldToScreenPoint(scene.box->Position());
+    Color box = pic.At(int(boxPt.x), int(boxPt.y));
+    EXPECT_GT(box.r, box.g + 0.15f) << "box centre " << box.r << "," << box.g << "," << box.b;
+    EXPECT_GT(box.r, 0.25f);
+
+    // The map camera's rectangle: its background at the corners, the marker at the centre,
+    // and the main camera's picture just outside it.
+    const PixelRect r = scene.minimapCamera->GetPixelRect();
+    Color centre = pic.At(int(r.x + r.width / 2), int(r.y + r.height / 2));
+    EXPECT_NEAR(centre.r, kDemoMarkerColor.r, 0.05f);
+    EXPECT_NEAR(centre.g, kDemoMarkerColor.g, 0.05f);
+    EXPECT_NEAR(centre.b, kDemoMarkerColor.b, 0.05f);
+    Color inside = pic.At(int(r.x + 3), int(r.y + r.height - 3));
+    Color outside = pic.At(int(r.x - 4), int(r.y + r.height - 3));
+    EXPECT_LT(inside.r + inside.g + inside.b, 0.6f);
+    EXPECT_GT(std::abs(outside.b - inside.b) + std::abs(outside.r - inside.r), 0.2f);
+    // The main camera never draws the marker's layer.
+    Vec3 markerOnMain = cam.WorldToScreenPoint(scene.minimapMarker->Position());
+    if (markerOnMain.z > 0 && !r.Contains(Vec2(markerOnMain))) {
+        EXPECT_GT(std::abs(pic.At(int(markerOnMain.x), int(markerOnMain.y)).g - kDemoMarkerColor.g), 0.05f);
+    }
+
+    // Instanced: draw calls stay far below the number of renderers.
+    const RenderStats& st = world.service<RenderService>()->Stats();
+    EXPECT_LT(st.drawCalls, st.renderersDrawn + 4);
+    EXPECT_EQ(st.cameras, 2);
+}
+
+TEST_F(DemoScreenshot, BlurSmoothsThePictureWhileSwitchedOn) {
+    Picture sharp = Shoot();
+    auto& blur = scene.mainCamera->object().AddComponent<BlurEffect>();
+    blur.iterations = 4;
+    Picture soft = Shoot();
+    blur.SetEnabled(false);
+    Picture again = Shoot();
+    // Sum of neighbour differences over the main view: edges soften under the blur.
+    auto roughness = [](const Picture& p) {
+        double s = 0;
+        for (int y = 10; y < p.h - 10; y += 2)
+            for (int x = 10; x < p.w / 2; ++x)
+                s += std::abs(p.At(x, y).g - p.At(x + 1, y).g);
+        return s;
+    };
+    EXPECT_LT(roughness(soft), roughness(sharp) * 0.7);
+    EXPECT_NEAR(roughness(again), roughness(sharp), roughness(sharp) * 0.15);
+    // The map camera has no blur: its marker stays crisp.
+    const PixelRect r = scene.minimapCamera->GetPixelRect();
+    EXPECT_NEAR(soft.At(int(r.x + r.width / 2), int(r.y + r.height / 2)).g, kDemoMarkerColor.g, 0.05f);
+}
+
+TEST_F(DemoScreenshot, SharedMaterialChangeShowsOnScreen) {
+    Picture before = Shoot();
+    auto mat = scene.box->GetComponent<MeshRenderer>()->SharedMaterial();
+    mat->SetColor("_Color", {0.1f, 0.2f, 0.95f, 1});
+    Picture after = Shoot();
+    Vec3 p = scene.mainCamera->WorldToScreenPoint(scene.box->Position());
+    EXPECT_GT(before.At(int(p.x), int(p.y)).r, before.At(int(p.x), int(p.y)).b);
+    EXPECT_GT(after.At(int(p.x), int(p.y)).b, after.At(int(p.x), int(p.y)).r);
+}
+
+} // namespace
+} // namespace nf
