@@ -32,7 +32,8 @@ const char* UsageText() {
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
            "                  [--record FILE] [--screenshot OUT.png]\n"
-           "       nightfront --check-content [--content DIR]\n";
+           "       nightfront --check-content [--content DIR]\n"
+           "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
 
 int64_t RunOptions::FrameCount() const {
