@@ -1,0 +1,66 @@
+#include "engine/app/WindowHost.h"
+
+#include "engine/render/RenderService.h"
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+namespace nf {
+
+int RunWindowHost(Application& app, const WindowHostOptions& o) {
+    World& world = app.world();
+    const bool shot = !o.screenshot.empty();
+    Window window;
+    WindowOptions wo;
+    wo.hidden = shot;
+    wo.vsync = !shot;
+    if (!window.Open("Nightfront", o.width, o.height, wo)) {
+        world.log().Error("window: " + window.Error());
+        return 1;
+    }
+    RenderService& render = world.GetOrAddService<RenderService>();
+    (void)render;
+
+    const double freq = double(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    int64_t frame = 0;
+    bool running = true;
+    while (running && !app.QuitRequested() && (o.frames < 0 || frame < o.frames)) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            window.HandleEvent(&e);
+            if (e.type == SDL_QUIT) running = false;
+        }
+        if (window.CloseRequested() || !running) break;
+        world.screen().width = window.Width();
+        world.screen().height = window.Height();
+
+        const uint64_t now = SDL_GetPerformanceCounter();
+        // Screenshots step a fixed frame time, so the same scene gives the same picture.
+        const float dt = shot ? 1.0f / 60 : float(double(now - last) / freq);
+        last = now;
+        app.Frame(dt);
+        ++frame;
+        if (shot && frame == o.frames) break; // read the picture before presenting it
+        window.Swap();
+
+        const int fps = app.app().TargetFrameRate();
+        if (!shot && fps > 0) {
+            const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+            const double left = 1.0 / fps - spent;
+            if (left > 0.001) SDL_Delay(Uint32(left * 1000));
+        }
+    }
+    if (shot) {
+        std::string why;
+        if (!world.service<RenderService>()->SaveScreenshot(o.screenshot, &why)) {
+            world.log().Error("screenshot: " + o.screenshot + ": " + why);
+            return 1;
+        }
+        world.log().Info("screenshot: wrote " + o.screenshot);
+    }
+    return 0;
+}
+
+} // namespace nf
