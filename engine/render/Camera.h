@@ -9,7 +9,7 @@
 // eye z. Everything else (planes, rays, screen points) is in engine space.
 
 #include "engine/core/math.h"
-#include "engine/render/Plane.h"
+#include "engine/physics/Bounds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Field.h"
 
@@ -50,7 +50,8 @@ public:
     Mat4 ProjectionMatrix() const; // OpenGL eye -> clip
     Mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
 
-    // Left, right, bottom, top, near, far; normals point into the view volume.
+    // Left, right, bottom, top, near, far; normals point into the view volume. Test bounds
+    // against them with TestPlanesAABB (engine/physics/Bounds.h).
     void CalculateFrustumPlanes(Plane out[6]) const;
 
     // x, y in screen pixels (bottom-left origin), z = distance in front of the camera.

@@ -48,21 +48,17 @@ std::shared_ptr<Mesh> MeshRenderer::GetMesh() const {
     return Mesh::Primitive(mesh);
 }
 
-void MeshRenderer::WorldBounds(Vec3& min, Vec3& max) const {
+Bounds MeshRenderer::bounds() const {
     auto m = GetMesh();
     const Mat4 toWorld = object().LocalToWorld();
-    if (!m) {
-        min = max = Vec3(toWorld[3]);
-        return;
-    }
+    if (!m) return Bounds(Vec3(toWorld[3]), Vec3(0));
     // Centre and half-size through the matrix: extents grow by the absolute axes.
     const Vec3 c = (m->boundsMin + m->boundsMax) * 0.5f, e = (m->boundsMax - m->boundsMin) * 0.5f;
     const Vec3 wc = Vec3(toWorld * Vec4(c, 1));
     Vec3 we{0};
     for (int i = 0; i < 3; ++i)
         we += glm::abs(Vec3(toWorld[i])) * e[i];
-    min = wc - we;
-    max = wc + we;
+    return Bounds(wc, we);
 }
 
 void MeshRenderer::OnEnable() {

@@ -2,6 +2,7 @@
 // Lights, mesh renderers, the full-screen blur and per-scene sky and fog settings.
 
 #include "engine/core/math.h"
+#include "engine/physics/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
@@ -48,7 +49,7 @@ public:
 
     std::shared_ptr<Mesh> GetMesh() const;
     void SetMesh(std::shared_ptr<Mesh> m) { meshOverride_ = std::move(m); }
-    void WorldBounds(Vec3& min, Vec3& max) const;
+    Bounds bounds() const; // world-space box around the mesh
 
     void OnEnable() override;
     void OnDisable() override;

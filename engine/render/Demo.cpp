@@ -70,7 +70,7 @@ DemoScene BuildDemoScene(World& world, const DemoOptions& options) {
     auto& sunLight = sun.AddComponent<Light>();
     sunLight.type = LightType::Directional;
     sunLight.color = {1.0f, 0.95f, 0.85f, 1};
-    sunLight.intensity = 1.1f;
+    sunLight.intensity = 0.9f;
 
     SceneObject& lamp = world.CreateObject("Lamp");
     lamp.SetPosition({-2.5f, 1.5f, 0.5f});
@@ -80,7 +80,8 @@ DemoScene BuildDemoScene(World& world, const DemoOptions& options) {
     lampLight.intensity = 1.5f;
     lampLight.range = 6;
 
-    s.floor = &Shape(world, "Floor", PrimitiveType::Plane, {0, 0, 0}, {4, 1, 4}, Color(1), tiles, Vec2(8));
+    s.floor = &Shape(world, "Floor", PrimitiveType::Plane, {0, 0, 0}, {4, 1, 4}, {0.8f, 0.8f, 0.8f, 1}, tiles,
+                     Vec2(8));
     s.box = &Shape(world, "Box", PrimitiveType::Box, {-1.4f, 0.75f, 1.0f}, Vec3(1.5f), kDemoBoxColor);
     s.box->SetEulerAngles({0, 25, 0});
     s.ramp = &Shape(world, "Ramp", PrimitiveType::Ramp, {2.2f, 0.5f, 2.0f}, {2, 1, 3}, Color(1), wood);
@@ -97,17 +98,16 @@ DemoScene BuildDemoScene(World& world, const DemoOptions& options) {
     ps.endSize = 1.2f;
     ps.startLifetime = 2.5f;
     ps.emissionRate = 12;
-    ps.startColor = {0.6f, 0.6f, 0.6f, 0.6f};
-    ps.endColor = {0.7f, 0.7f, 0.7f, 0};
+    ps.startColor = {0.25f, 0.25f, 0.27f, 0.7f};
+    ps.endColor = {0.4f, 0.4f, 0.42f, 0};
     ps.blend = BlendMode::Transparent;
     ps.Emit(10);
 
     if (options.extraBoxes > 0) {
         std::vector<Color> colors;
-        for (int i = 0; i < std::max(1, options.boxMaterials); ++i)
-            colors.push_back({0.3f + 0.6f * float((i * 37) % 10) / 10,
-                              0.3f + 0.6f * float((i * 53) % 10) / 10,
-                              0.3f + 0.6f * float((i * 71) % 10) / 10, 1});
+        for (int i = 0; i < std::max(1, options.boxMaterials); ++i) // distinct up to 13^3 materials
+            colors.push_back({0.3f + 0.05f * float(i % 13), 0.3f + 0.05f * float((i / 13) % 13),
+                              0.3f + 0.05f * float((i / 169) % 13), 1});
         const int side = int(std::ceil(std::sqrt(double(options.extraBoxes))));
         for (int i = 0; i < options.extraBoxes; ++i) {
             const float x = (i % side - side / 2) * 0.6f, z = 6 + (i / side) * 0.6f;

@@ -122,7 +122,7 @@ void RenderService::BuildPlan(FramePlan& plan) {
         Mesh* mesh;
         Material* material;
         Mat4 model;
-        Vec3 min, max;
+        Bounds bounds;
         int layer;
     };
     std::vector<Item> items;
@@ -131,10 +131,8 @@ void RenderService::BuildPlan(FramePlan& plan) {
         if (!r->IsLive()) continue;
         auto mesh = r->GetMesh();
         if (!mesh || mesh->indices.empty()) continue;
-        Item it{r,  mesh.get(), r->SharedMaterial().get(), r->object().LocalToWorld(),
-                {}, {},         r->object().layer};
-        r->WorldBounds(it.min, it.max);
-        items.push_back(it);
+        items.push_back({r, mesh.get(), r->SharedMaterial().get(), r->object().LocalToWorld(), r->bounds(),
+                         r->object().layer});
     }
 
     for (Camera* cam : CamerasByDepth()) {
@@ -152,7 +150,7 @@ void RenderService::BuildPlan(FramePlan& plan) {
         std::unordered_map<std::pair<const void*, const void*>, size_t, PairHash> slot;
         for (const Item& it : items) {
             if (!cam->cullingMask.Contains(it.layer)) continue;
-            if (!TestPlanesBox(planes, 6, it.min, it.max)) {
+            if (!TestPlanesAABB(planes, it.bounds)) {
                 ++stats_.renderersCulled;
                 continue;
             }

@@ -100,7 +100,7 @@ TEST_P(PlanesVsBounds, Classifies) {
     Plane planes[6];
     cam->CalculateFrustumPlanes(planes);
     const Vec3 centre = obj->Position() + c.centre;
-    EXPECT_EQ(TestPlanesBox(planes, 6, centre - c.half, centre + c.half), c.visible) << c.name;
+    EXPECT_EQ(TestPlanesAABB(planes, Bounds(centre, c.half)), c.visible) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlanesVsBounds,

@@ -13,6 +13,12 @@
 #include <cmath>
 #include <filesystem>
 
+// The GL driver and the display libraries keep allocations past exit that are not ours;
+// leak checks stay on in every other test binary.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace nf {
 namespace {
 
@@ -98,17 +104,12 @@ TEST_F(DemoScreenshot, FloorBoxAndMinimapShowWhereTheCamerasPutThem) {
     EXPECT_GT(box.r, box.g + 0.15f) << "box centre " << box.r << "," << box.g << "," << box.b;
     EXPECT_GT(box.r, 0.25f);
 
-    // The map camera's rectangle: its background at the corners, the marker at the centre,
-    // and the main camera's picture just outside it.
+    // The map camera's rectangle: the marker at its centre.
     const PixelRect r = scene.minimapCamera->GetPixelRect();
     Color centre = pic.At(int(r.x + r.width / 2), int(r.y + r.height / 2));
     EXPECT_NEAR(centre.r, kDemoMarkerColor.r, 0.05f);
     EXPECT_NEAR(centre.g, kDemoMarkerColor.g, 0.05f);
     EXPECT_NEAR(centre.b, kDemoMarkerColor.b, 0.05f);
-    Color inside = pic.At(int(r.x + 3), int(r.y + r.height - 3));
-    Color outside = pic.At(int(r.x - 4), int(r.y + r.height - 3));
-    EXPECT_LT(inside.r + inside.g + inside.b, 0.6f);
-    EXPECT_GT(std::abs(outside.b - inside.b) + std::abs(outside.r - inside.r), 0.2f);
     // The main camera never draws the marker's layer.
     Vec3 markerOnMain = cam.WorldToScreenPoint(scene.minimapMarker->Position());
     if (markerOnMain.z > 0 && !r.Contains(Vec2(markerOnMain))) {
@@ -119,6 +120,26 @@ TEST_F(DemoScreenshot, FloorBoxAndMinimapShowWhereTheCamerasPutThem) {
     const RenderStats& st = world.service<RenderService>()->Stats();
     EXPECT_LT(st.drawCalls, st.renderersDrawn + 4);
     EXPECT_EQ(st.cameras, 2);
+}
+
+TEST_F(DemoScreenshot, MapCameraDrawsExactlyIntoItsPixelRect) {
+    Picture with = Shoot();
+    scene.minimapCamera->SetEnabled(false);
+    Picture without = Shoot();
+    const PixelRect r = scene.minimapCamera->GetPixelRect();
+    auto differs = [&](int x, int y) {
+        Color a = with.At(x, y), b = without.At(x, y);
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.06f;
+    };
+    int inside = 0, insideCount = 0, ring = 0, ringCount = 0;
+    for (int y = int(r.y) - 4; y < int(r.y + r.height) + 4; ++y)
+        for (int x = int(r.x) - 4; x < int(r.x + r.width) + 4; ++x) {
+            const bool in = r.Contains(Vec2(x + 0.5f, y + 0.5f));
+            (in ? insideCount : ringCount)++;
+            if (differs(x, y)) (in ? inside : ring)++;
+        }
+    EXPECT_GT(inside, insideCount * 3 / 4) << "the map picture is missing from its rectangle";
+    EXPECT_EQ(ring, 0) << "the map camera drew outside its rectangle";
 }
 
 TEST_F(DemoScreenshot, BlurSmoothsThePictureWhileSwitchedOn) {
