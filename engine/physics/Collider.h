@@ -1,0 +1,95 @@
+#pragma once
+// Collider components. A collider on an object with a rigid body (on itself or a parent)
+// moves with that body; any other collider is static and follows its object's transform
+// whenever code moves it. The object's layer and scale apply.
+
+#include "engine/physics/Bounds.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Component.h"
+
+namespace nf {
+
+class PhysicsWorld;
+namespace physics_detail {
+struct Body;
+struct Access;
+} // namespace physics_detail
+
+enum class ShapeKind { Box, Sphere, Capsule, Mesh };
+
+// The parts of a collider the world builds its shape from; a change rebuilds the shape.
+struct ShapeDesc {
+    ShapeKind kind = ShapeKind::Box;
+    Vec3 center{0};
+    Vec3 size{1};
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;
+    const CollisionMesh* mesh = nullptr;
+    bool convex = false;
+    bool operator==(const ShapeDesc&) const = default;
+};
+
+class Collider : public Component {
+public:
+    bool isTrigger = false; // reports enter and exit instead of blocking
+
+    Rigidbody* attachedRigidbody() const;
+    Bounds bounds() const;                   // world axis-aligned box
+    virtual Vec3 ClosestPoint(Vec3 p) const; // on or in the collider; p itself when inside
+    Vec3 ClosestPointOnBounds(Vec3 p) const { return bounds().ClosestPoint(p); }
+    virtual ShapeDesc Describe() const = 0;
+    virtual Quat ShapeRotation() const; // the object's rotation; upright for the mover
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // Capsule helpers shared with the character mover: world end points of the inner
+    // segment and the scaled radius.
+    void CapsuleSegment(const ShapeDesc& d, Vec3& a, Vec3& b, float& r) const;
+
+private:
+    friend class PhysicsWorld;
+    friend struct physics_detail::Access;
+    PhysicsWorld* physics_ = nullptr;
+    physics_detail::Body* body_ = nullptr;
+    int child_ = 0;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec3 center{0}; // local
+    Vec3 size{1};   // local, full edge lengths
+    ShapeDesc Describe() const override;
+    Vec3 ClosestPoint(Vec3 p) const override;
+};
+
+class SphereCollider : public Collider {
+public:
+    Vec3 center{0};
+    float radius = 0.5f; // scaled by the largest axis of the object's scale
+    ShapeDesc Describe() const override;
+    Vec3 ClosestPoint(Vec3 p) const override;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    Vec3 center{0};
+    float radius = 0.5f;
+    float height = 2;  // end to end, caps included
+    int direction = 1; // axis: 0 x, 1 y, 2 z
+    ShapeDesc Describe() const override;
+    Vec3 ClosestPoint(Vec3 p) const override;
+};
+
+// A triangle mesh: static as it is, or its convex hull when `convex` is set (needed on a
+// loose body).
+class MeshCollider : public Collider {
+public:
+    Asset<CollisionMesh> sharedMesh;
+    bool convex = false;
+    ShapeDesc Describe() const override;
+};
+
+} // namespace nf

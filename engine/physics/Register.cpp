@@ -1,0 +1,101 @@
+#include "engine/physics/Register.h"
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/AssetCache.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace nf {
+
+namespace {
+
+// A collision mesh file: {"vertices": [x, y, z, ...], "indices": [a, b, c, ...]}.
+std::shared_ptr<void> LoadCollisionMesh(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot open " + file.string();
+        return nullptr;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = file.string() + ": not a JSON object";
+        return nullptr;
+    }
+    auto mesh = std::make_shared<CollisionMesh>();
+    const auto& v = j.value("vertices", nlohmann::json::array());
+    const auto& ix = j.value("indices", nlohmann::json::array());
+    if (!v.is_array() || v.size() % 3 != 0 || v.empty()) {
+        error = file.string() + ": field 'vertices' must hold x, y, z triples";
+        return nullptr;
+    }
+    for (size_t i = 0; i < v.size(); i += 3) {
+        if (!v[i].is_number() || !v[i + 1].is_number() || !v[i + 2].is_number()) {
+            error = file.string() + ": field 'vertices' has a value that is not a number";
+            return nullptr;
+        }
+        mesh->vertices.emplace_back(v[i].get<float>(), v[i + 1].get<float>(), v[i + 2].get<float>());
+    }
+    if (!ix.is_array() || ix.size() % 3 != 0) {
+        error = file.string() + ": field 'indices' must hold whole triangles";
+        return nullptr;
+    }
+    for (const auto& k : ix) {
+        if (!k.is_number_unsigned() || k.get<uint64_t>() >= mesh->vertices.size()) {
+            error = file.string() + ": field 'indices' names a vertex that is not there";
+            return nullptr;
+        }
+        mesh->indices.push_back(k.get<uint32_t>());
+    }
+    return mesh;
+}
+
+} // namespace
+
+void RegisterPhysicsTypes() {
+    auto& r = TypeRegistry::Get();
+    r.Add<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
+    r.Add<BoxCollider>("BoxCollider")
+        .Base<Collider>()
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
+    r.Add<SphereCollider>("SphereCollider")
+        .Base<Collider>()
+        .Field("center", &SphereCollider::center)
+        .Field("radius", &SphereCollider::radius);
+    r.Add<CapsuleCollider>("CapsuleCollider")
+        .Base<Collider>()
+        .Field("center", &CapsuleCollider::center)
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+    if (!HasAssetLoader(typeid(CollisionMesh)))
+        RegisterAssetLoader(typeid(CollisionMesh), "CollisionMesh", &LoadCollisionMesh);
+    r.Add<MeshCollider>("MeshCollider")
+        .Base<Collider>()
+        .Field("sharedMesh", &MeshCollider::sharedMesh)
+        .Field("convex", &MeshCollider::convex);
+    r.Add<Rigidbody>("Rigidbody")
+        .Field("mass", &Rigidbody::mass)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("freezeRotation", &Rigidbody::freezeRotation)
+        .Field("constraints", &Rigidbody::constraints);
+    r.Add<CharacterController>("CharacterController")
+        .Base<Collider>()
+        .Field("slopeLimit", &CharacterController::slopeLimit)
+        .Field("stepOffset", &CharacterController::stepOffset)
+        .Field("skinWidth", &CharacterController::skinWidth)
+        .Field("center", &CharacterController::center)
+        .Field("radius", &CharacterController::radius)
+        .Field("height", &CharacterController::height)
+        .Field("detectCollisions", &CharacterController::detectCollisions);
+}
+
+} // namespace nf
