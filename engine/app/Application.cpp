@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 
 #include "engine/scene/AssetCache.h"
+#include "engine/ui/Gui.h"
 
 namespace nf {
 
@@ -16,6 +17,9 @@ Application::Application(AppConfig config) : world_(std::make_unique<World>(conf
     app_ = &world_->AddService<AppServices>(*world_);
     ads_ = &world_->AddService<AdvertisingService>(*world_);
     scenes_ = &world_->AddService<SceneManager>(*world_);
+
+    // The GUI pass reads pointer and keys from the same input layer as the game.
+    GuiService::Of(*world_).SetInput(&inputService_->input());
 
     app_->SetApplicationIdentifier(config.applicationIdentifier);
     scenes_->LoadBuildList();

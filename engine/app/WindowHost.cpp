@@ -1,6 +1,8 @@
 #include "engine/app/WindowHost.h"
 
+#include "engine/input/devices/InputDevices.h"
 #include "engine/render/RenderService.h"
+#include "engine/scene/AssetCache.h"
 #include "engine/render/Window.h"
 
 #include <SDL.h>
@@ -22,6 +24,12 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     RenderService& render = world.GetOrAddService<RenderService>();
     (void)render;
 
+    // Keyboard, mouse and controllers feed the input layer at the start of every frame.
+    InputDevices devices(app.input());
+    devices.LoadMap((ContentRoot() / "input/input_map.json").string(), world.log());
+    app.inputService().AddFeeder([&devices](Input&) { devices.BeginFrame(); });
+    bool relative = false;
+
     const double freq = double(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     int64_t frame = 0;
@@ -30,6 +38,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             window.HandleEvent(&e);
+            devices.HandleEvent(&e);
             if (e.type == SDL_QUIT) running = false;
         }
         if (window.CloseRequested() || !running) break;
@@ -42,6 +51,13 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         last = now;
         app.Frame(dt);
         ++frame;
+        // The cursor lock a component asks for is applied to the window.
+        const bool wantRelative = app.input().cursorLock == CursorLock::Locked;
+        if (wantRelative != relative && !shot) {
+            SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE);
+            relative = wantRelative;
+        }
+        SDL_ShowCursor(app.input().cursorVisible ? SDL_ENABLE : SDL_DISABLE);
         if (shot && frame == o.frames) break; // read the picture before presenting it
         window.Swap();
 

@@ -143,8 +143,9 @@ void World::MarkForDestroy(SceneObject& o) {
 
 void World::DestroyImmediate(SceneObject& o) {
     DestroyNow(o);
-    std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
+    // Components first: their memory goes with their objects.
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
 }
 
 void World::DestroyNow(SceneObject& root) {
