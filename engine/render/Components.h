@@ -17,7 +17,7 @@ enum class LightType : int32_t { Directional, Point, Spot };
 // Directional lights shine along the object's forward axis; spot lights too, in a cone.
 class Light : public Component {
 public:
-    LightType type = LightType::Point;
+    LightType type = LightType::Point; // "lightType" in scene files
     Color color{1, 1, 1, 1};
     float intensity = 1;  // multiplies colour; 0 is dark
     float range = 10;     // units; point and spot light falls to zero here

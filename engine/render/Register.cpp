@@ -77,7 +77,7 @@ void RegisterRenderTypes() {
         .Field("orthographic", &Camera::orthographic)
         .Field("orthographicSize", &Camera::orthographicSize);
     reg.Add<Light>("Light")
-        .Field("type", &Light::type)
+        .Field("lightType", &Light::type) // "type" names the component in scene files
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)

@@ -1,5 +1,6 @@
 // Renders the demo scene in a hidden window and checks the picture. Needs a display
 // (scripts/test runs under xvfb-run); skips with a message when none can be opened.
+#include "engine/assets/SceneLoader.h"
 #include "engine/render/Demo.h"
 #include "engine/render/Register.h"
 #include "engine/render/RenderService.h"
@@ -120,6 +121,36 @@ TEST_F(DemoScreenshot, FloorBoxAndMinimapShowWhereTheCamerasPutThem) {
     const RenderStats& st = world.service<RenderService>()->Stats();
     EXPECT_LT(st.drawCalls, st.renderersDrawn + 4);
     EXPECT_EQ(st.cameras, 2);
+}
+
+// The same demo as a scene file under content/, loaded and drawn.
+TEST_F(DemoScreenshot, DemoSceneFileLoadsAndDraws) {
+    World fromFile;
+    fromFile.screen() = {window.Width(), window.Height()};
+    ASSERT_TRUE(LoadSceneFile(fromFile, "scenes/demo/demo.json"));
+    for (const auto& line : fromFile.log().Lines())
+        EXPECT_NE(line.kind, Log::Kind::Error) << line.text;
+    for (int i = 0; i < 3; ++i) {
+        fromFile.Frame(1.0f / 60);
+        window.Swap();
+    }
+    Picture pic;
+    auto* rs = fromFile.service<RenderService>();
+    ASSERT_TRUE(rs->ReadPixels(pic.rgba, pic.w, pic.h));
+    EXPECT_TRUE(rs->SaveScreenshot(std::string(NF_BINARY_DIR) + "/render_demo_scene.png"));
+    EXPECT_EQ(rs->Stats().cameras, 2);
+    Camera* cam = Camera::Main(fromFile);
+    ASSERT_NE(cam, nullptr);
+    Vec3 boxPt = cam->WorldToScreenPoint(fromFile.Find("Box")->Position());
+    Color box = pic.At(int(boxPt.x), int(boxPt.y));
+    EXPECT_GT(box.r, box.g + 0.15f);
+    float mean = 0, spread = 0;
+    pic.Stats(pic.w / 2, pic.h / 2, pic.h / 2 - 1, mean, spread);
+    EXPECT_GT(spread, 0.05f);
+    // The map rectangle, set as a normalised rect in the file, shows the marker at its centre.
+    Camera* map = fromFile.Find("Minimap Camera")->GetComponent<Camera>();
+    const PixelRect r = map->GetPixelRect();
+    EXPECT_NEAR(pic.At(int(r.x + r.width / 2), int(r.y + r.height / 2)).g, kDemoMarkerColor.g, 0.05f);
 }
 
 TEST_F(DemoScreenshot, MapCameraDrawsExactlyIntoItsPixelRect) {
