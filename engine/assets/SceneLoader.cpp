@@ -216,11 +216,13 @@ public:
 
     void ApplyComponent(SceneObject& o, const json& c, SceneObject* refBase, const std::string& path,
                         bool merge) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        // "component" names the type where the component has a field called "type" (Light).
+        const char* typeKey = c.is_object() && c.contains("component") ? "component" : "type";
+        if (!c.is_object() || !c.contains(typeKey) || !c[typeKey].is_string()) {
             Error(path, "a component entry needs a \"type\"");
             return;
         }
-        const std::string typeName = c["type"].get<std::string>();
+        const std::string typeName = c[typeKey].get<std::string>();
         const TypeInfo* type = TypeRegistry::Get().Find(typeName);
         if (!type) {
             Error(path, "unknown component type \"" + typeName + "\"");
@@ -237,7 +239,7 @@ public:
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
             const std::string where = path + ": " + typeName + "." + key;
-            if (key == "type") continue;
+            if (key == typeKey) continue;
             if (key == "enabled") {
                 if (it->is_boolean())
                     comp->SetEnabled(it->get<bool>());
@@ -353,10 +355,9 @@ public:
                     bits |= 1u << layer;
                 }
             };
-            if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 0xffffffffll)
+            // A number is the bits, as unsigned or as a signed 32-bit value (-1 is every layer).
+            if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= 0xffffffffll)
                 bits = uint32_t(v.get<int64_t>());
-            else if (v.is_number_integer() && v.get<int64_t>() == -1)
-                bits = 0xffffffffu;
             else if (v.is_string())
                 addName(v);
             else if (v.is_array())
