@@ -121,6 +121,7 @@ TEST_F(DemoScreenshot, FloorBoxAndMinimapShowWhereTheCamerasPutThem) {
     const RenderStats& st = world.service<RenderService>()->Stats();
     EXPECT_LT(st.drawCalls, st.renderersDrawn + 4);
     EXPECT_EQ(st.cameras, 2);
+    EXPECT_GT(st.particles, 0);
 }
 
 // The same demo as a scene file under content/, loaded and drawn.
