@@ -197,7 +197,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
                           ? r.m_hitNormalLocal
                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         Vec3 nn = Normalized(FromBt(n));
-        if (skipSeparating && Dot(nn, direction) >= -1e-4f) return m_closestHitFraction; // moving away
+        if (skipSeparating && Dot(nn, direction) >= -0.1f) return m_closestHitFraction; // away or grazing
         if (r.m_hitFraction >= m_closestHitFraction && found) return m_closestHitFraction;
         found = true;
         m_closestHitFraction = r.m_hitFraction;

@@ -47,6 +47,31 @@ struct PushOut : btCollisionWorld::ContactResultCallback {
     Vec3 push{0};
 };
 
+// The normal of the surface under a contact point, read by a short ray just past the point:
+// the capsule's round bottom meets a ledge's edge at a slant though the ledge is flat.
+struct SurfaceRay : btCollisionWorld::ClosestRayResultCallback {
+    SurfaceRay(const Impl& i, const btCollisionObject* s, int l, btVector3 a, btVector3 b)
+        : ClosestRayResultCallback(a, b), im(i), self(s), layer(l) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if (!BodyVisible(im, p, LayerMask::All(), false, self)) return false;
+        return im.LayersCollide(layer, BodyOf(static_cast<btCollisionObject*>(p->m_clientObject))->layer());
+    }
+    const Impl& im;
+    const btCollisionObject* self;
+    int layer;
+};
+
+Vec3 SurfaceNormal(Impl& im, const btCollisionObject* self, int layer, Vec3 point, Vec3 capsule,
+                   Vec3 fallback) {
+    Vec3 out = Normalized(Vec3(point.x - capsule.x, 0, point.z - capsule.z));
+    Vec3 from = point + out * 0.02f + Vec3(0, 0.05f, 0);
+    Vec3 to = from - Vec3(0, 0.2f, 0);
+    SurfaceRay ray(im, self, layer, ToBt(from), ToBt(to));
+    im.dw.rayTest(ToBt(from), ToBt(to), ray);
+    if (!ray.hasHit()) return fallback;
+    return Normalized(FromBt(ray.m_hitNormalWorld));
+}
+
 } // namespace
 
 uint32_t CharacterController::Move(Vec3 motion) {
@@ -106,7 +131,7 @@ uint32_t CharacterController::Move(Vec3 motion) {
         hits.push_back(c);
     };
     // Sweeps from pos by delta; stops a skin's width off what it meets. Returns the
-    // distance actually covered along delta.
+    // distance covered.
     auto moveBy = [&](Vec3 delta, MoveHit& h) -> float {
         h = {};
         float len = Length(delta);
@@ -118,7 +143,9 @@ uint32_t CharacterController::Move(Vec3 motion) {
         cb.skipStartOverlap = false;
         cb.skipSeparating = true;
         setPlace(pos);
-        if (!Sweep(im, *shape, pos, pos + delta, cb)) {
+        // A skin further than asked, so ending up within a skin of a surface counts as touching it.
+        const float reach = len + skin;
+        if (!Sweep(im, *shape, pos, pos + dir * reach, cb)) {
             pos += delta;
             return len;
         }
@@ -126,13 +153,13 @@ uint32_t CharacterController::Move(Vec3 motion) {
         h.normal = cb.normal;
         h.point = cb.point;
         h.collider = cb.collider;
-        h.dist = float(cb.m_closestHitFraction) * len;
-        Vec3 before = pos;
-        pos += dir * h.dist + h.normal * skin;
-        // Never let the push off the surface carry us further than asked.
-        float along = Dot(pos - before, dir);
-        if (along > h.dist) pos -= dir * (along - h.dist);
-        return std::max(0.0f, Dot(pos - before, dir));
+        h.dist = float(cb.m_closestHitFraction) * reach;
+        // Stop short along the move so the gap to the surface is a skin's width; backing
+        // off along the normal instead would lift the capsule up steep slopes.
+        float facing = std::max(-Dot(dir, h.normal), 0.1f);
+        float moved = Clamp(h.dist - skin / facing, 0.0f, len);
+        pos += dir * moved;
+        return moved;
     };
 
     const float vert = motion.y;
@@ -141,6 +168,8 @@ uint32_t CharacterController::Move(Vec3 motion) {
     const bool wasGrounded = (flags_ & CollisionBelow) != 0;
 
     const Vec3 from = pos;
+    auto* capsule = static_cast<btCapsuleShape*>(b->shape.get());
+    const float halfExtent = float(capsule->getHalfHeight() + capsule->getRadius());
     auto run = [&](float step) -> uint32_t {
         uint32_t flags = CollisionNone;
         hits.clear();
@@ -191,7 +220,12 @@ uint32_t CharacterController::Move(Vec3 motion) {
                 record(h);
                 if (h.normal.y > 0.05f) flags |= CollisionBelow;
                 if (h.normal.y < -0.7f) flags |= CollisionAbove;
-                if (step > 0 && h.normal.y < cosLimit && pos.y > from.y + 1e-4f) return ~0u;
+                // A step may end only on walkable ground no higher than the step offset.
+                if (step > 0 && pos.y > from.y + 1e-4f &&
+                    (h.point.y > from.y - halfExtent + step + 0.01f ||
+                     (h.normal.y < cosLimit &&
+                      SurfaceNormal(im, co, layer, h.point, pos, h.normal).y < cosLimit)))
+                    return ~0u;
             }
         }
         return flags;

@@ -25,6 +25,7 @@ void CapsuleSize(const ShapeDesc& d, Vec3 scale, float& r, float& halfSeg) {
     float a = dir == 0 ? s.x : dir == 1 ? s.y : s.z;
     float o = dir == 0 ? std::max(s.y, s.z) : dir == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
     r = std::max(d.radius * o, 1e-4f);
+    if (d.fitRadius) r = std::min(r, std::max(d.height * a * 0.5f, 1e-4f));
     halfSeg = std::max(d.height * a * 0.5f - r, 0.0f);
 }
 } // namespace
@@ -251,6 +252,7 @@ ShapeDesc CharacterController::Describe() const {
     d.radius = radius;
     d.height = height;
     d.direction = 1;
+    d.fitRadius = true;
     return d;
 }
 

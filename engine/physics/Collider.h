@@ -27,6 +27,7 @@ struct ShapeDesc {
     int direction = 1;
     const CollisionMesh* mesh = nullptr;
     bool convex = false;
+    bool fitRadius = false; // capsule: the radius shrinks to half the height (the mover crouching)
     bool operator==(const ShapeDesc&) const = default;
 };
 
