@@ -4,6 +4,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/Register.h"
 #include "engine/nav/Register.h"
+#include "engine/physics/Register.h"
 #include "engine/render/Register.h"
 #include "engine/ui/Register.h"
 
@@ -14,6 +15,7 @@ void RegisterAllTypes() {
     RegisterAnimTypes();
     RegisterAudioTypes();
     RegisterNavTypes();
+    RegisterPhysicsTypes();
     RegisterRenderTypes();
     RegisterUiTypes();
 }
