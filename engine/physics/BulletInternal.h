@@ -108,6 +108,7 @@ struct Impl {
     std::vector<Rigidbody*> rigidbodies;
     std::vector<std::unique_ptr<Body>> bodies;
     bool structureDirty = false;
+    bool pendingBuild = false; // some body has dirty set
     bool clearing = false;
 
     std::map<PairKey, bool> touching; // pairs in contact after the last step -> is a trigger pair
@@ -115,7 +116,7 @@ struct Impl {
     // Layer matrix, read by the filters.
     bool LayersCollide(int a, int b) const;
     bool PairAllowed(const Body& a, const Body& b) const;
-    bool QueryVisible(const Collider& c, LayerMask mask, bool hitTriggers) const;
+    bool QueryVisible(const Collider& c, LayerMask mask, bool hitTriggers) const; // layer and trigger only
     bool HitTriggers(QueryTriggers q) const;
 
     void Sync(bool full);
@@ -169,6 +170,9 @@ inline bool BodyVisible(const Impl& im, const btBroadphaseProxy* p, LayerMask ma
     Body* b = BodyOf(co);
     if (!b || b->colliders.empty()) return false;
     if (b->kind == BodyKind::Rigid) return true;
+    if (b->kind == BodyKind::Controller &&
+        !static_cast<const CharacterController*>(b->colliders[0])->detectCollisions)
+        return false;
     return im.QueryVisible(*b->colliders[0], mask, triggers);
 }
 

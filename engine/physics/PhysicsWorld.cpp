@@ -99,9 +99,7 @@ bool Impl::HitTriggers(QueryTriggers q) const {
 
 bool Impl::QueryVisible(const Collider& c, LayerMask mask, bool hitTriggers) const {
     if (!mask.Contains(c.object().layer)) return false;
-    if (c.isTrigger && !hitTriggers) return false;
-    if (auto* cc = dynamic_cast<const CharacterController*>(&c)) return cc->detectCollisions;
-    return true;
+    return !c.isTrigger || hitTriggers;
 }
 
 Body& Impl::NewBody(BodyKind kind) {
@@ -109,6 +107,7 @@ Body& Impl::NewBody(BodyKind kind) {
     b->kind = kind;
     b->world = &owner;
     b->dirty = true;
+    pendingBuild = true;
     bodies.push_back(std::move(b));
     return *bodies.back();
 }
@@ -167,6 +166,7 @@ void Impl::Assign(Collider& c) {
         }
         b->colliders.push_back(&c);
         b->dirty = true;
+        pendingBuild = true;
         Access::BodyOf(c) = b;
         return;
     }
@@ -187,10 +187,12 @@ void Impl::Detach(Collider& c) {
     }
     std::erase(b->colliders, &c);
     // Child indices must match the collider list before anyone queries again.
-    if (clearing)
+    if (clearing) {
         b->dirty = true;
-    else
+        pendingBuild = true;
+    } else {
         Build(*b);
+    }
 }
 
 void Impl::Place(Body& b) {
@@ -344,8 +346,11 @@ void Impl::Sync(bool full) {
                 Access::BodyOf(*r) = &b;
             }
     }
-    for (size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i]->dirty) Build(*bodies[i]);
+    if (pendingBuild) {
+        pendingBuild = false;
+        for (size_t i = 0; i < bodies.size(); ++i)
+            if (bodies[i]->dirty) Build(*bodies[i]);
+    }
     if (!full) return;
 
     for (size_t i = 0; i < bodies.size(); ++i) {
