@@ -1,10 +1,8 @@
 #include "engine/anim/AnimationClip.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonText.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace nf {
 
@@ -135,11 +133,8 @@ bool ParseWrapMode(const std::string& s, WrapMode& out) {
 }
 
 bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string& error) {
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "not a JSON object";
-        return false;
-    }
+    json j;
+    if (!ParseJsonObject(text, j, error)) return false;
     clip = {};
     clip.name = j.value("name", std::string());
     if (j.contains("length") && !j["length"].is_number()) {
@@ -265,16 +260,13 @@ bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string&
 }
 
 std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!ReadTextFile(file, text, why)) {
         error = file + ": cannot open";
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     auto clip = std::make_shared<AnimationClip>();
-    std::string why;
-    if (!ParseAnimationClip(ss.str(), *clip, why)) {
+    if (!ParseAnimationClip(text, *clip, why)) {
         error = file + ": " + why;
         return nullptr;
     }

@@ -5,11 +5,9 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonText.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace nf {
 
@@ -27,11 +25,8 @@ int AnimatorController::FindState(std::string_view name) const {
 
 bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::string& error) {
     using nlohmann::json;
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "not a JSON object";
-        return false;
-    }
+    json j;
+    if (!ParseJsonObject(text, j, error)) return false;
     c = {};
     using PT = AnimatorController::ParamType;
     if (j.contains("parameters")) {
@@ -199,16 +194,13 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
 }
 
 std::shared_ptr<AnimatorController> LoadAnimatorControllerFile(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!ReadTextFile(file, text, why)) {
         error = file + ": cannot open";
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     auto c = std::make_shared<AnimatorController>();
-    std::string why;
-    if (!ParseAnimatorController(ss.str(), *c, why)) {
+    if (!ParseAnimatorController(text, *c, why)) {
         error = file + ": " + why;
         return nullptr;
     }

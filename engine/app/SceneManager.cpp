@@ -1,11 +1,11 @@
 #include "engine/app/SceneManager.h"
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/core/JsonText.h"
 #include "engine/scene/AssetCache.h"
 
 #include <algorithm>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace nf {
@@ -40,19 +40,10 @@ bool SceneManager::LoadBuildList(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
 
-    // Two levels at most ({"scenes":[...]}); anything deeper is refused while parsing.
-    int depth = 0;
-    bool tooDeep = false;
-    nlohmann::json doc = nlohmann::json::parse(
-        text.str(),
-        [&](int d, nlohmann::json::parse_event_t ev, nlohmann::json&) {
-            if (ev == nlohmann::json::parse_event_t::object_start ||
-                ev == nlohmann::json::parse_event_t::array_start)
-                depth = d + 1;
-            if (depth > 2) tooDeep = true;
-            return !tooDeep;
-        },
-        false);
+    // Two levels at most ({"scenes":[...]}); anything deeper is refused before parsing.
+    const bool tooDeep = JsonNestingDepth(text.str()) > 2;
+    nlohmann::json doc = tooDeep ? nlohmann::json(nlohmann::json::value_t::discarded)
+                                 : nlohmann::json::parse(text.str(), nullptr, false);
     if (tooDeep || doc.is_discarded()) {
         world_.log().Error(name + ": " + (tooDeep ? "nested too deeply" : "not valid JSON") +
                            "; keeping the scene list in use");

@@ -1,12 +1,12 @@
-#include "engine/assets/JsonUtil.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/core/JsonText.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <cstring>
 
 namespace nf {
 
-using json_util::json;
+using nlohmann::json;
 
 namespace {
 

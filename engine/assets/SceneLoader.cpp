@@ -1,7 +1,8 @@
 #include "engine/assets/SceneLoader.h"
 
-#include "engine/assets/JsonUtil.h"
 #include "engine/assets/SceneSettings.h"
+#include "engine/core/Format.h"
+#include "engine/core/JsonText.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/TypeRegistry.h"
@@ -12,7 +13,7 @@
 
 namespace nf {
 
-using json_util::json;
+using nlohmann::json;
 
 struct Template::Impl {
     json root;
@@ -46,27 +47,6 @@ bool FiniteNumber(const json& v, double& out) {
     if (!v.is_number()) return false;
     out = v.get<double>();
     return std::isfinite(out);
-}
-
-bool HexColor(std::string_view s, Vec4& out) {
-    if (s.size() != 7 && s.size() != 9) return false;
-    if (s[0] != '#') return false;
-    float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i + 1 < s.size(); i += 2) {
-        int v = 0;
-        for (size_t k = 1; k <= 2; ++k) {
-            char ch = s[i + k];
-            int d = ch >= '0' && ch <= '9'   ? ch - '0'
-                    : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                    : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                             : -1;
-            if (d < 0) return false;
-            v = v * 16 + d;
-        }
-        c[i / 2] = float(v) / 255.0f;
-    }
-    out = {c[0], c[1], c[2], c[3]};
-    return true;
 }
 
 struct PendingRef {
@@ -332,7 +312,7 @@ public:
         case FieldKind::Vec4:
             if (v.is_string()) {
                 Vec4 c;
-                if (HexColor(v.get<std::string>(), c))
+                if (ParseHexColor(v.get<std::string>(), c))
                     *static_cast<Vec4*>(addr) = c;
                 else
                     Error(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
@@ -606,8 +586,7 @@ public:
         switch (stage_) {
         case 0: {
             std::string text, err;
-            if (!json_util::ReadFile(FullPath(file_), text, err) ||
-                !json_util::ParseText(text, doc_, err, kMaxJsonDepth)) {
+            if (!ReadTextFile(FullPath(file_), text, err) || !ParseJson(text, doc_, err, kMaxJsonDepth)) {
                 builder_.Error("", err);
                 failed_ = true;
             }
@@ -670,8 +649,7 @@ private:
 std::shared_ptr<Template> LoadTemplate(const std::filesystem::path& file, std::string& error) {
     std::string text;
     json doc;
-    if (!json_util::ReadFile(file, text, error) || !json_util::ParseText(text, doc, error, kMaxJsonDepth))
-        return nullptr;
+    if (!ReadTextFile(file, text, error) || !ParseJson(text, doc, error, kMaxJsonDepth)) return nullptr;
     if (!doc.is_object()) {
         error = "a template file must hold one object";
         return nullptr;
@@ -701,7 +679,7 @@ bool LoadSceneText(World& world, std::string_view text, std::string_view fileNam
     Builder b(world, std::string(fileName));
     json doc;
     std::string err;
-    if (!json_util::ParseText(text, doc, err, kMaxJsonDepth)) {
+    if (!ParseJson(text, doc, err, kMaxJsonDepth)) {
         b.Error("", err);
         return false;
     }
@@ -714,7 +692,7 @@ bool LoadSceneText(World& world, std::string_view text, std::string_view fileNam
 
 bool LoadSceneFile(World& world, const std::filesystem::path& file) {
     std::string text, err;
-    if (!json_util::ReadFile(FullPath(file), text, err)) {
+    if (!ReadTextFile(FullPath(file), text, err)) {
         world.log().Error(DisplayName(file) + ": " + err);
         return false;
     }

@@ -62,7 +62,4 @@ uint64_t StateHash(const World& world);
 // Registers the template loader with the asset cache and the world instantiator hook.
 void RegisterAssetTypes();
 
-// Deepest nesting of arrays and objects accepted in any JSON file the game reads.
-inline constexpr int kMaxJsonDepth = 64;
-
 } // namespace nf

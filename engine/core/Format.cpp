@@ -78,4 +78,23 @@ std::string PadInt(int v, int width) {
     return out + digits;
 }
 
+bool ParseHexColor(std::string_view text, Color& out) {
+    if (text.empty() || text[0] != '#') return false;
+    std::string_view hex = text.substr(1);
+    if (hex.size() != 6 && hex.size() != 8) return false;
+    uint32_t value = 0;
+    for (char c : hex) {
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+        if (d < 0) return false;
+        value = value << 4 | uint32_t(d);
+    }
+    if (hex.size() == 6) value = value << 8 | 0xffu;
+    out = {float((value >> 24) & 0xff) / 255.0f, float((value >> 16) & 0xff) / 255.0f,
+           float((value >> 8) & 0xff) / 255.0f, float(value & 0xff) / 255.0f};
+    return true;
+}
+
 } // namespace nf

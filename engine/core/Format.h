@@ -1,5 +1,8 @@
 #pragma once
+#include "engine/core/math.h"
+
 #include <string>
+#include <string_view>
 
 namespace nf {
 
@@ -14,5 +17,8 @@ std::string FormatFixed(double v, int decimals);
 
 // Zero padded to `width` characters counting the sign: PadInt(5, 2) "05", PadInt(-5, 3) "-05".
 std::string PadInt(int v, int width);
+
+// "#RRGGBB" or "#RRGGBBAA" (alpha 1 when left out); false for anything else.
+bool ParseHexColor(std::string_view text, Color& out);
 
 } // namespace nf

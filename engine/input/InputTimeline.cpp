@@ -1,6 +1,6 @@
 #include "engine/input/InputTimeline.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,30 +20,6 @@ constexpr int kMaxDepth = 32;                        // the format needs 4
 constexpr std::streamoff kMaxFileBytes = 64LL << 20; // hours of recorded play fit well below this
 // Frame start times are sums of frame times and drift below n / 60; t = 0.5 still means frame 30.
 constexpr double kTimeSlack = 1e-9;
-
-// nlohmann builds its DOM iteratively but a deep document still costs memory per level and
-// tears down recursively; nothing valid is deeper than a handful of levels, so refuse early.
-bool NestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
 
 const char* KindField(InputEvent::Kind kind) {
     switch (kind) {
@@ -271,7 +247,7 @@ InputTimeline InputTimeline::Load(const std::string& path, Log& log) {
 InputTimeline InputTimeline::Parse(std::string_view text, std::string_view fileName, Log& log) {
     std::string file(fileName);
     InputTimeline timeline;
-    if (!NestingWithin(text, kMaxDepth)) {
+    if (JsonNestingDepth(text) > kMaxDepth) {
         log.Error(file + ": nested deeper than " + std::to_string(kMaxDepth) +
                   " levels; not an input timeline");
         return timeline;

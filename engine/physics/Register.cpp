@@ -6,9 +6,7 @@
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/TypeRegistry.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
+#include "engine/core/JsonText.h"
 
 namespace nf {
 
@@ -16,14 +14,15 @@ namespace {
 
 // A collision mesh file: {"vertices": [x, y, z, ...], "indices": [a, b, c, ...]}.
 std::shared_ptr<void> LoadCollisionMesh(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    std::string text;
+    if (!ReadTextFile(file, text, error)) {
         error = "cannot open " + file.string();
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = file.string() + ": not a JSON object";
+    nlohmann::json j;
+    std::string why;
+    if (!ParseJsonObject(text, j, why)) {
+        error = file.string() + ": " + why;
         return nullptr;
     }
     auto mesh = std::make_shared<CollisionMesh>();

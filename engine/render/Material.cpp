@@ -2,7 +2,7 @@
 
 #include "engine/scene/AssetCache.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonText.h"
 
 namespace nf {
 
@@ -96,9 +96,10 @@ bool ReadEnum(const json& j, std::initializer_list<std::pair<const char*, E>> na
 
 std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::string& origin,
                                              std::string& error) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = origin + ": not a JSON object";
+    json doc;
+    std::string parseError;
+    if (!ParseJsonObject(text, doc, parseError)) {
+        error = origin + ": " + parseError;
         return nullptr;
     }
     auto m = std::make_shared<Material>();

@@ -1,13 +1,11 @@
 #include "engine/render/Register.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Components.h"
 #include "engine/render/Particles.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/TypeRegistry.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace nf {
 
@@ -51,14 +49,12 @@ void RegisterRenderTypes() {
                         });
     RegisterAssetLoader(
         typeid(Material), "Material", [](const std::filesystem::path& file, std::string& error) {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) {
+            std::string text;
+            if (!ReadTextFile(file, text, error)) {
                 error = file.string() + ": cannot open material file";
                 return std::shared_ptr<void>();
             }
-            std::stringstream text;
-            text << in.rdbuf();
-            return std::static_pointer_cast<void>(Material::FromJson(text.str(), file.string(), error));
+            return std::static_pointer_cast<void>(Material::FromJson(text, file.string(), error));
         });
     RegisterAssetLoader(typeid(Mesh), "Mesh", [](const std::filesystem::path& file, std::string& error) {
         return std::static_pointer_cast<void>(Mesh::LoadObj(file, error));

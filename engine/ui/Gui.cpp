@@ -125,15 +125,20 @@ void GuiService::AddRetained(GuiDraw d) {
     retained_.push_back(std::move(d));
 }
 
-void GuiService::Label(GuiRect r, std::string_view text, const GuiStyle& style) {
+GuiDraw GuiService::TextDraw(GuiDraw::Kind kind, GuiRect r, std::string_view text,
+                             const GuiStyle& style) const {
     GuiDraw d;
-    d.kind = GuiDraw::Kind::Label;
+    d.kind = kind;
     d.rect = r;
     d.text = std::string(text);
     d.runs = RunsFor(text, style, color);
     d.color = color;
     d.style = style;
-    Add(std::move(d));
+    return d;
+}
+
+void GuiService::Label(GuiRect r, std::string_view text, const GuiStyle& style) {
+    Add(TextDraw(GuiDraw::Kind::Label, r, text, style));
 }
 
 void GuiService::DrawTexture(GuiRect r, std::string_view texturePath) {
@@ -146,24 +151,11 @@ void GuiService::DrawTexture(GuiRect r, std::string_view texturePath) {
 }
 
 void GuiService::Box(GuiRect r, std::string_view text, const GuiStyle& style) {
-    GuiDraw d;
-    d.kind = GuiDraw::Kind::Box;
-    d.rect = r;
-    d.text = std::string(text);
-    d.runs = RunsFor(text, style, color);
-    d.color = color;
-    d.style = style;
-    Add(std::move(d));
+    Add(TextDraw(GuiDraw::Kind::Box, r, text, style));
 }
 
 bool GuiService::Button(GuiRect r, std::string_view text, const GuiStyle& style) {
-    GuiDraw d;
-    d.kind = GuiDraw::Kind::Button;
-    d.rect = r;
-    d.text = std::string(text);
-    d.runs = RunsFor(text, style, color);
-    d.color = color;
-    d.style = style;
+    GuiDraw d = TextDraw(GuiDraw::Kind::Button, r, text, style);
     if (input_ && r.Contains(PointerPosition())) {
         // Hover and press tints, so the player sees what the pointer is on.
         const float k = input_->GetPointerButton(0) && r.Contains(pointerDownAt_) ? 0.7f : 1.35f;

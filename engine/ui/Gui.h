@@ -111,6 +111,7 @@ public:
 
 private:
     void Add(GuiDraw d);
+    GuiDraw TextDraw(GuiDraw::Kind kind, GuiRect r, std::string_view text, const GuiStyle& style) const;
 
     World& world_;
     const Input* input_ = nullptr;

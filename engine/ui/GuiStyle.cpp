@@ -1,6 +1,6 @@
 #include "engine/ui/GuiStyle.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonText.h"
 
 namespace nf {
 namespace {
@@ -91,9 +91,10 @@ const GuiSkin& GuiSkin::Default() {
 }
 
 bool ParseGuiSkin(std::string_view text, std::string_view file, GuiSkin& out, std::string& error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = std::string(file) + ": not a JSON object";
+    nlohmann::json j;
+    std::string why;
+    if (!ParseJsonObject(text, j, why)) {
+        error = std::string(file) + ": " + why;
         return false;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {

@@ -1,12 +1,10 @@
 #include "engine/ui/Register.h"
+#include "engine/core/JsonText.h"
 
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace nf {
 
@@ -61,15 +59,13 @@ void RegisterUiTypes() {
 
     RegisterAssetLoader(typeid(GuiSkin), "GuiSkin",
                         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<void> {
-                            std::ifstream in(file, std::ios::binary);
-                            if (!in) {
+                            std::string text;
+                            if (!ReadTextFile(file, text, error)) {
                                 error = file.string() + ": cannot open";
                                 return nullptr;
                             }
-                            std::stringstream text;
-                            text << in.rdbuf();
                             auto skin = std::make_shared<GuiSkin>();
-                            if (!ParseGuiSkin(text.str(), file.string(), *skin, error) || !error.empty())
+                            if (!ParseGuiSkin(text, file.string(), *skin, error) || !error.empty())
                                 return nullptr;
                             return skin;
                         });

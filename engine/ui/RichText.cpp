@@ -1,5 +1,7 @@
 #include "engine/ui/RichText.h"
 
+#include "engine/core/Format.h"
+
 #include <charconv>
 #include <optional>
 
@@ -22,13 +24,6 @@ constexpr NamedColor kNamedColors[] = {
 Color FromRgba(uint32_t v) {
     return {float((v >> 24) & 0xff) / 255.0f, float((v >> 16) & 0xff) / 255.0f,
             float((v >> 8) & 0xff) / 255.0f, float(v & 0xff) / 255.0f};
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 enum class TagKind { Color, Bold, Italic, Size };
@@ -163,19 +158,7 @@ template <class F> void Walk(std::string_view text, Color baseColor, float baseS
 } // namespace
 
 bool ParseColor(std::string_view v, Color& out) {
-    if (!v.empty() && v[0] == '#') {
-        std::string_view hex = v.substr(1);
-        if (hex.size() != 6 && hex.size() != 8) return false;
-        uint32_t value = 0;
-        for (char c : hex) {
-            int d = HexDigit(c);
-            if (d < 0) return false;
-            value = value << 4 | uint32_t(d);
-        }
-        if (hex.size() == 6) value = value << 8 | 0xff;
-        out = FromRgba(value);
-        return true;
-    }
+    if (!v.empty() && v[0] == '#') return ParseHexColor(v, out);
     for (const auto& n : kNamedColors)
         if (v == n.name) {
             out = FromRgba(n.rgba);

@@ -1,14 +1,12 @@
 #include "engine/input/devices/InputDevices.h"
 
+#include "engine/core/JsonText.h"
 #include <SDL.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace nf {
 namespace {
@@ -157,20 +155,20 @@ InputDevices::~InputDevices() {
 }
 
 bool InputDevices::LoadMap(const std::string& path, Log& log) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!ReadTextFile(path, text, why)) {
         log.Error(path + ": cannot open the input map");
         return false;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    return ParseMap(s.str(), path, log);
+    return ParseMap(text, path, log);
 }
 
 bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& log) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        log.Error(std::string(file) + ": the input map is not a JSON object");
+    nlohmann::json j;
+    std::string why;
+    if (!ParseJsonObject(text, j, why)) {
+        log.Error(std::string(file) + ": the input map is " +
+                  (why == "not a JSON object" ? why : "refused: " + why));
         return false;
     }
     Impl& m = *impl_;
