@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioService.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputTimeline.h"
 
@@ -66,6 +67,8 @@ void PrintLogLine(bool error, std::string_view text) {
 }
 
 int RunHeadless(const RunOptions& o) {
+    // No sound device without a window: the same run sounds the same (silent) everywhere.
+    AudioService::SetDefaults({AudioBackend::Null, "", false});
     AppConfig config;
     config.contentRoot = ContentDirFor(o);
     config.dataDir = o.dataDir;

@@ -1,6 +1,6 @@
 // The game executable: the window, a headless run (tests, tools, bots) or a content check.
 
-#include "apps/nightfront/RegisterAll.h"
+#include "game/RegisterGame.h"
 #include "apps/nightfront/RunOptions.h"
 #include "apps/nightfront/Runner.h"
 

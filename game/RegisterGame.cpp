@@ -1,4 +1,4 @@
-#include "apps/nightfront/RegisterAll.h"
+#include "game/RegisterGame.h"
 
 #include "engine/anim/Register.h"
 #include "engine/assets/SceneLoader.h"
@@ -18,6 +18,14 @@ void RegisterAllTypes() {
     RegisterPhysicsTypes();
     RegisterRenderTypes();
     RegisterUiTypes();
+    RegisterGameTypes();
+}
+
+void RegisterGameTypes() {
+    RegisterPlayerTypes();
+    RegisterWeaponTypes();
+    RegisterEnemyTypes();
+    RegisterFlowTypes();
 }
 
 } // namespace nf

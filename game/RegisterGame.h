@@ -1,0 +1,16 @@
+#pragma once
+
+namespace nf {
+
+// Adds every engine module's and game subsystem's component types and asset loaders to the
+// registry. Scene files can name a type only once this has run; it may run more than once.
+void RegisterAllTypes();
+
+// The game's own types; each subsystem has its function in its register.cpp.
+void RegisterGameTypes();
+void RegisterPlayerTypes();
+void RegisterWeaponTypes();
+void RegisterEnemyTypes();
+void RegisterFlowTypes();
+
+} // namespace nf
