@@ -12,7 +12,7 @@ namespace nf {
 class NavMeshAgent;
 class Animator;
 class AudioSource;
-class AudioClip;
+struct AudioClip;
 class Collider;
 
 class ZombiesAi : public Component {
