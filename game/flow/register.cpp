@@ -1,9 +1,82 @@
 #include "game/RegisterGame.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GuiStyle.h"
+#include "game/enemies/ZombiesAi.h"
+#include "game/flow/FadeRestartLevel.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/MainManager.h"
+#include "game/flow/MenuManager.h"
+#include "game/flow/MissionUnlocking.h"
+#include "game/flow/ScoreManager.h"
+#include "game/flow/TimeCountDown.h"
 
 namespace nf {
 
-void RegisterFlowTypes() {}
+void RegisterFlowTypes() {
+    auto& r = TypeRegistry::Get();
+    r.Add<MenuManager>("MenuManager")
+        .Field("loadScreen", &MenuManager::loadScreen)
+        .Field("loadBar", &MenuManager::loadBar)
+        .Field("pauseMenu", &MenuManager::pauseMenu)
+        .Field("storePrefix", &MenuManager::storePrefix)
+        .Handler<&MenuManager::LoadScene>("LoadScene")
+        .Handler<&MenuManager::LoadAysc>("LoadAysc")
+        .Handler<&MenuManager::Pause>("Pause")
+        .Handler<&MenuManager::Exit>("Exit")
+        .Handler<&MenuManager::rateus>("rateus")
+        .Handler<&MenuManager::test>("test");
+    r.Add<MainManager>("MainManager")
+        .Field("loadScreen", &MainManager::loadScreen)
+        .Field("loadBar", &MainManager::loadBar)
+        .Handler<&MainManager::LevelSelection>("LevelSelection")
+        .Handler<&MainManager::LoadAysc>("LoadAysc");
+    r.Add<MissionUnlocking>("MissionUnlocking")
+        .Field("lockMission", &MissionUnlocking::lockMission)
+        .Field("LevelReached", &MissionUnlocking::LevelReached)
+        .Handler<&MissionUnlocking::Reset>("Reset");
+    r.Add<LevelManager>("LevelManager")
+        .Field("missions", &LevelManager::missions)
+        .Field("currentMission", &LevelManager::currentMission);
+    r.Add<GameManager>("GameManager")
+        .Field("enemies", &GameManager::enemies)
+        .Field("missionCompleteScreen", &GameManager::missionCompleteScreen)
+        .Field("ZombieCounter", &GameManager::ZombieCounter)
+        .Field("CompleteZombieCounter", &GameManager::CompleteZombieCounter)
+        .Field("NextMissionPlayerPrefs", &GameManager::NextMissionPlayerPrefs)
+        .Handler<&GameManager::unlocknxt>("unlocknxt")
+        .Handler<&GameManager::NextMission>("NextMission")
+        .Handler<&GameManager::checking>("checking");
+    r.Add<TimeCountDown>("TimeCountDown")
+        .Field("currCountdownValue", &TimeCountDown::currCountdownValue)
+        .Field("timerText", &TimeCountDown::timerText)
+        .Field("MissionTimetext", &TimeCountDown::MissionTimetext)
+        .Handler<&TimeCountDown::StartCountdown>("StartCountdown");
+    r.Add<FadeRestartLevel>("FadeRestartLevel")
+        .Field("fadeTexture", &FadeRestartLevel::fadeTexture)
+        .Field("fadeIn", &FadeRestartLevel::fadeIn)
+        .Field("tempTime", &FadeRestartLevel::tempTime)
+        .Field("time", &FadeRestartLevel::time)
+        .Field("die", &FadeRestartLevel::die);
+    r.Add<ScoreManager>("ScoreManager")
+        .Field("currentScore", &ScoreManager::currentScore)
+        .Field("hitCrosshairTexture", &ScoreManager::hitCrosshairTexture)
+        .Field("alphaHit", &ScoreManager::alphaHit)
+        .Field("hitSound", &ScoreManager::hitSound)
+        .Field("mySkin", &ScoreManager::mySkin)
+        .Field("pointsToNextRank", &ScoreManager::pointsToNextRank)
+        .Field("lvl", &ScoreManager::lvl)
+        .Field("levelUpSound", &ScoreManager::levelUpSound)
+        .Field("playerDead", &ScoreManager::playerDead)
+        .Field("aSource", &ScoreManager::aSource)
+        .Handler<&ScoreManager::addScore>("addScore")
+        .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
+        .Handler<&ScoreManager::PlayerDead>("PlayerDead");
+}
 
 } // namespace nf
