@@ -1,9 +1,116 @@
 #include "game/RegisterGame.h"
 
+#include "engine/anim/Animation.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Components.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GuiStyle.h"
+#include "game/player/FPSController.h"
+#include "game/player/HealthScript.h"
+#include "game/player/MouseLook.h"
 
 namespace nf {
 
-void RegisterPlayerTypes() {}
+namespace {
+
+// Scene settings and the state other components read; the controller's private working
+// values stay out of scene files.
+void RegisterFPSController() {
+    TypeRegistry::Get()
+        .Add<FPSController>("FPSController")
+        .Field("proneSpeed", &FPSController::proneSpeed)
+        .Field("crouchSpeed", &FPSController::crouchSpeed)
+        .Field("walkSpeed", &FPSController::walkSpeed)
+        .Field("runSpeed", &FPSController::runSpeed)
+        .Field("jumpSpeed", &FPSController::jumpSpeed)
+        .Field("baseGravity", &FPSController::baseGravity)
+        .Field("proneGravity", &FPSController::proneGravity)
+        .Field("fallDamageMultiplier", &FPSController::fallDamageMultiplier)
+        .Field("airControl", &FPSController::airControl)
+        .Field("run", &FPSController::run)
+        .Field("canRun", &FPSController::canRun)
+        .Field("cameraGO", &FPSController::cameraGO)
+        .Field("grounded", &FPSController::grounded)
+        .Field("speed", &FPSController::speed)
+        .Field("slideLimit", &FPSController::slideLimit)
+        .Field("rayDistance", &FPSController::rayDistance)
+        .Field("state", &FPSController::state)
+        .Field("onLadder", &FPSController::onLadder)
+        .Field("useladder", &FPSController::useladder)
+        .Field("hs", &FPSController::hs)
+        .Field("wm", &FPSController::wm)
+        .Field("footsteps", &FPSController::footsteps)
+        .Field("velMagnitude", &FPSController::velMagnitude)
+        .Field("controller", &FPSController::controller)
+        .Field("walkRunAnim", &FPSController::walkRunAnim)
+        .Field("cameraAnimations", &FPSController::cameraAnimations)
+        .Field("underWater", &FPSController::underWater)
+        .Field("swimming", &FPSController::swimming)
+        .Field("blur", &FPSController::blur)
+        .Field("aSource", &FPSController::aSource)
+        .Field("waterSource", &FPSController::waterSource)
+        .Field("enterPool", &FPSController::enterPool)
+        .Field("enterPoolSplash", &FPSController::enterPoolSplash)
+        .Field("bodyHitSound", &FPSController::bodyHitSound)
+        .Field("inhale", &FPSController::inhale)
+        .Field("fallEffect", &FPSController::fallEffect)
+        .Field("fallEffectWep", &FPSController::fallEffectWep)
+        .Field("waterSplash", &FPSController::waterSplash);
+}
+
+void RegisterHealthScript() {
+    TypeRegistry::Get()
+        .Add<HealthScript>("HealthScript")
+        .Field("healthText", &HealthScript::healthText)
+        .Field("_healthBar", &HealthScript::_healthBar)
+        .Field("gameOver", &HealthScript::gameOver)
+        .Field("hitPoints", &HealthScript::hitPoints)
+        .Field("maxHitPoints", &HealthScript::maxHitPoints)
+        .Field("regeneration", &HealthScript::regeneration)
+        .Field("regenerationSpeed", &HealthScript::regenerationSpeed)
+        .Field("aSource", &HealthScript::aSource)
+        .Field("painSound", &HealthScript::painSound)
+        .Field("fallDamageSound", &HealthScript::fallDamageSound)
+        .Field("deadReplacement", &HealthScript::deadReplacement)
+        .Field("mySkin", &HealthScript::mySkin)
+        .Field("damageTexture", &HealthScript::damageTexture)
+        .Field("camShake", &HealthScript::camShake)
+        .Handler<&HealthScript::PlayerDamage>("PlayerDamage")
+        .Handler<&HealthScript::Medic>("Medic")
+        .Handler<&HealthScript::PlayerFallDamage>("PlayerFallDamage")
+        .Handler<&HealthScript::Shake>("Shake");
+}
+
+void RegisterMouseLook() {
+    RegisterEnum<MouseLook::RotationAxes>("MouseLook.RotationAxes",
+                                          {{"MouseXAndY", 0}, {"MouseX", 1}, {"MouseY", 2}});
+    TypeRegistry::Get()
+        .Add<MouseLook>("MouseLook")
+        .Field("axes", &MouseLook::axes)
+        .Field("sensitivityX", &MouseLook::sensitivityX)
+        .Field("sensitivityY", &MouseLook::sensitivityY)
+        .Field("minimumX", &MouseLook::minimumX)
+        .Field("maximumX", &MouseLook::maximumX)
+        .Field("minimumY", &MouseLook::minimumY)
+        .Field("maximumY", &MouseLook::maximumY)
+        .Field("offsetY", &MouseLook::offsetY)
+        .Field("offsetX", &MouseLook::offsetX)
+        .Field("rotationX", &MouseLook::rotationX)
+        .Field("rotationY", &MouseLook::rotationY)
+        .Handler<&MouseLook::SetRotation>("SetRotation");
+}
+
+} // namespace
+
+void RegisterPlayerTypes() {
+    RegisterMouseLook();
+    RegisterHealthScript();
+    RegisterFPSController();
+}
 
 } // namespace nf

@@ -1,0 +1,109 @@
+#include "game/player/HealthScript.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
+#include "game/conventions/Conventions.h"
+
+#include <cstdio>
+
+namespace nf {
+
+namespace {
+const MessageName kAddScore{"addScore"};
+
+// The health text: up to seven significant digits, no fixed decimals (100, 87.5).
+std::string GeneralNumber(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", double(v));
+    return buf;
+}
+
+// Sets `aiming` on the first weapon component of the scene, which hides its crosshair.
+void SetFirstWeaponAiming(World& world) {
+    const TypeInfo* weaponType = TypeRegistry::Get().Find("WeaponScriptNEW");
+    if (!weaponType) return; // no weapon type in this build
+    const FieldInfo* aiming = weaponType->FindField("aiming");
+    if (!aiming || aiming->type->kind != FieldKind::Bool) return;
+    for (Component* c : world.AllComponents()) {
+        if (c->type() != weaponType || c->IsDestroyed() || !c->object().ActiveInHierarchy()) continue;
+        *static_cast<bool*>(aiming->Address(c)) = true;
+        return;
+    }
+}
+} // namespace
+
+void HealthScript::Start() {
+    if (SceneObject* g = gameOver.get()) g->SetActive(false);
+    world().time().timeScale = 1; // a scene loaded after a death plays again
+    if (SceneObject* node = camShake.get()) originalPos = node->LocalPosition();
+    if (regeneration) hitPoints = float(maxHitPoints);
+    alpha = 0;
+}
+
+void HealthScript::Update() {
+    const float dt = time().deltaTime;
+    if (t > 0) {
+        t -= dt;
+        alpha = t;
+    }
+    // No upper clamp: the last regeneration frame may end a little above the maximum.
+    if (regeneration && hitPoints < float(maxHitPoints)) hitPoints += dt * regenerationSpeed;
+}
+
+void HealthScript::PlayerDamage(int damage) {
+    if (hitPoints < 0) return; // already dead; exactly 0 still takes the hit
+    hitPoints -= float(damage);
+    if (AudioSource* src = aSource.get()) src->PlayOneShot(painSound, 1);
+    t = 2;
+    if (hitPoints <= 0) Die();
+}
+
+void HealthScript::PlayerFallDamage(float dam) {
+    PlayerDamage(RoundToInt(dam));
+    if (fallDamageSound)
+        if (AudioSource* src = aSource.get()) src->PlayOneShot(fallDamageSound, 1);
+}
+
+void HealthScript::Medic(int medic) {
+    hitPoints += float(medic);
+    if (hitPoints > float(maxHitPoints)) {
+        if (SceneObject* sm = world().Find(objname::ScoreManager)) {
+            scoreManager = MakeRef(sm->FindComponent("ScoreManager"));
+            if (scoreManager)
+                sm->SendMessage(kAddScore, MessageArg(RoundToInt(hitPoints - float(maxHitPoints))));
+        }
+        hitPoints = float(maxHitPoints); // capped even when the overflow has nowhere to go
+    }
+}
+
+void HealthScript::Die() {
+    if (SceneObject* g = gameOver.get()) g->SetActive(true);
+    world().time().timeScale = 0;
+    SetFirstWeaponAiming(world());
+}
+
+Routine HealthScript::Shake(float /*unused*/) {
+    float u = 1;
+    do {
+        u -= time().deltaTime;
+        if (SceneObject* node = camShake.get())
+            node->SetLocalPosition(originalPos + random().InsideUnitSphere() * (u / 50) * 35.0f);
+        co_await NextFrame();
+    } while (u > 0);
+}
+
+void HealthScript::OnGUI() {
+    if (UiText* label = healthText.get()) label->text = GeneralNumber(hitPoints);
+    if (UiImage* bar = _healthBar.get()) bar->fillAmount = hitPoints / 100; // fixed 100, whatever the maximum
+    Gui& gui = Gui::Of(world());
+    gui.color = {1, 1, 1, alpha};
+    const Screen& s = world().screen();
+    gui.DrawTexture({0, 0, float(s.width), float(s.height)}, damageTexture);
+}
+
+} // namespace nf
