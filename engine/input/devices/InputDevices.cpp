@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -142,9 +143,18 @@ struct InputDevices::Impl {
     std::set<std::string> padHeld; // controller buttons and triggers past half way
     std::map<std::string, float> sticks;
     std::map<int, SDL_GameController*> pads;
+    std::array<bool, kPointerButtonCount> mouseHeld{};
+    std::vector<TouchEvent> touches;
+    bool mouseFingerDown = false;
+    bool captureReleased = false; // Escape gave the pointer back
+    bool swallowUp = false;       // the re-capturing click's release
     explicit Impl(Input& i) : input(i) {}
 
     void Apply(const SDL_Event& e);
+    void MouseButton(const SDL_Event& e, const InputDevices& owner);
+    // Buttons follow every key, mouse and pad event as it comes, so a press and release inside
+    // one frame still reads as pressed and released in that frame.
+    void FeedButtons();
     void Refresh(Vec3 mouse);
 };
 
@@ -301,18 +311,21 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
             keysHeld.insert(k);
         else
             keysHeld.erase(k);
+        if (down && k == "Escape") captureReleased = true;
+        FeedButtons();
         break;
     }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
-                      : e.button.button == SDL_BUTTON_RIGHT  ? 1
-                      : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                             : -1;
-        if (b < 0) break;
-        input.SetPointerPosition({float(e.button.x), float(e.button.y)});
-        input.SetPointerButton(b, e.type == SDL_MOUSEBUTTONDOWN, InputSource::Mouse);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        TouchEvent t;
+        t.finger = int64_t(e.tfinger.fingerId);
+        t.phase = e.type == SDL_FINGERDOWN ? TouchEvent::Phase::Down
+                  : e.type == SDL_FINGERUP ? TouchEvent::Phase::Up
+                                           : TouchEvent::Phase::Move;
+        t.position = {e.tfinger.x, e.tfinger.y};
+        t.normalized = true;
+        touches.push_back(t);
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -334,6 +347,7 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
                 padHeld.insert(kControllerButtons[e.cbutton.button]);
             else
                 padHeld.erase(kControllerButtons[e.cbutton.button]);
+            FeedButtons();
         }
         break;
     case SDL_CONTROLLERAXISMOTION:
@@ -348,11 +362,56 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
                     padHeld.insert(n);
                 else
                     padHeld.erase(n);
+                FeedButtons();
             }
         }
         break;
     default:
         break;
+    }
+}
+
+void InputDevices::Impl::MouseButton(const SDL_Event& e, const InputDevices& owner) {
+    if (e.button.which == SDL_TOUCH_MOUSEID) return; // fingers come as finger events
+    const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                  : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                  : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                         : -1;
+    if (b < 0) return;
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    const Vec2 at{float(e.button.x), float(e.button.y)};
+    if (b == 0 && owner.mouseAsTouch) {
+        touches.push_back(
+            {TouchEvent::kMouseFinger, down ? TouchEvent::Phase::Down : TouchEvent::Phase::Up, at});
+        mouseFingerDown = down;
+        return;
+    }
+    if (b == 0 && down && owner.pointerCaptureWanted && captureReleased) {
+        captureReleased = false;
+        swallowUp = true;
+        return;
+    }
+    if (b == 0 && !down && swallowUp) {
+        swallowUp = false;
+        return;
+    }
+    input.SetPointerPosition(at);
+    input.SetPointerButton(b, down, InputSource::Mouse);
+    mouseHeld[size_t(b)] = down;
+    FeedButtons();
+}
+
+void InputDevices::Impl::FeedButtons() {
+    auto held = [&](const std::vector<std::string>& keys) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](const std::string& k) { return keysHeld.count(k) > 0; });
+    };
+    for (const ButtonBinding& b : buttons) {
+        input.SetButton(b.name, held(b.keys), InputSource::Keyboard);
+        if (b.pointer >= 0) input.SetButton(b.name, mouseHeld[size_t(b.pointer)], InputSource::Mouse);
+        const bool pad = std::any_of(b.controller.begin(), b.controller.end(),
+                                     [&](const std::string& n) { return padHeld.count(n) > 0; });
+        input.SetButton(b.name, pad, InputSource::Controller);
     }
 }
 
@@ -364,13 +423,7 @@ void InputDevices::Impl::Refresh(Vec3 mouse) {
     for (const KeyAxis& a : keyAxes)
         input.SetAxis(a.name, (held(a.positive) ? 1.0f : 0.0f) - (held(a.negative) ? 1.0f : 0.0f),
                       InputSource::Keyboard);
-    for (const ButtonBinding& b : buttons) {
-        input.SetButton(b.name, held(b.keys), InputSource::Keyboard);
-        if (b.pointer >= 0) input.SetButton(b.name, input.GetPointerButton(b.pointer), InputSource::Mouse);
-        const bool pad = std::any_of(b.controller.begin(), b.controller.end(),
-                                     [&](const std::string& n) { return padHeld.count(n) > 0; });
-        input.SetButton(b.name, pad, InputSource::Controller);
-    }
+    FeedButtons();
     for (const MouseAxis& a : mouseAxes)
         input.SetAxis(a.name,
                       (a.motion == 'x'   ? mouse.x
@@ -385,14 +438,36 @@ void InputDevices::Impl::Refresh(Vec3 mouse) {
     }
 }
 
+std::vector<TouchEvent> InputDevices::TakeTouchEvents() {
+    std::vector<TouchEvent> out = std::move(impl_->touches);
+    impl_->touches.clear();
+    return out;
+}
+
+bool InputDevices::PointerCaptured() const {
+    return impl_->input.cursorLock == CursorLock::Locked || (pointerCaptureWanted && !impl_->captureReleased);
+}
+
 void InputDevices::BeginFrame() {
     Impl& m = *impl_;
+    m.touches.clear();
+    // A release by Escape lasts until the game stops wanting the capture or a click takes it.
+    if (!pointerCaptureWanted) m.captureReleased = m.swallowUp = false;
     Vec3 mouse{0}; // x, y motion in pixels (+y up, as looking up), wheel steps
     for (const SDL_Event& e : m.queue) {
         if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) {
-            mouse.x += float(e.motion.xrel);
-            mouse.y -= float(e.motion.yrel);
-            m.input.SetPointerPosition({float(e.motion.x), float(e.motion.y)});
+            const Vec2 at{float(e.motion.x), float(e.motion.y)};
+            if (mouseAsTouch) {
+                // The mouse is a finger: it drags the touch controls instead of looking.
+                if (m.mouseFingerDown)
+                    m.touches.push_back({TouchEvent::kMouseFinger, TouchEvent::Phase::Move, at});
+            } else {
+                mouse.x += float(e.motion.xrel);
+                mouse.y -= float(e.motion.yrel);
+            }
+            m.input.SetPointerPosition(at);
+        } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+            m.MouseButton(e, *this);
         } else if (e.type == SDL_MOUSEWHEEL) {
             mouse.z += float(e.wheel.y);
         } else {

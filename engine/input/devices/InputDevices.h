@@ -9,9 +9,20 @@
 // Start LeftShoulder RightShoulder LeftStick RightStick DPadUp DPadDown DPadLeft DPadRight, and
 // the triggers LeftTrigger RightTrigger (held past half way). Sticks: LeftX LeftY RightX RightY
 // (+y is up, as the game's Vertical axis).
+//
+// Touch: SDL finger events become TouchEvents (normalized positions) for the on-screen
+// controls; with mouseAsTouch the left mouse button acts as one more finger instead of a
+// pointer button, so the controls can be tried on a desktop.
+//
+// Pointer capture: while the game plays a mission with no menu open it sets
+// pointerCaptureWanted, and the window host captures the pointer (relative mouse motion) for
+// looking. That is separate from the input layer's cursor lock, which only a component sets
+// and which always captures. Escape gives the pointer back until the next click in the window
+// (that click only re-captures; it does not fire), or until the game drops and sets the flag.
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/devices/Touch.h"
 
 #include <memory>
 #include <string>
@@ -36,6 +47,14 @@ public:
     // Applies the events that arrived since the last call. Call once per frame after
     // Input::BeginFrame (as an input feeder): mouse motion axes hold this frame's motion only.
     void BeginFrame();
+
+    // The finger events of the last BeginFrame, oldest first; taking them empties the list.
+    std::vector<TouchEvent> TakeTouchEvents();
+
+    bool mouseAsTouch = false;
+    bool pointerCaptureWanted = false;
+    // Whether the window should capture the pointer now (see above). Updated by BeginFrame.
+    bool PointerCaptured() const;
 
 private:
     struct Impl;
