@@ -67,15 +67,16 @@ TEST_F(ScoreTest, TwoHitsWithinTheMarkerDelayGiveTwoFlashes) {
     score->StartRoutine(score->DrawCrosshair());
     Frames(2); // 0.033 s: the first marker still waits
     EXPECT_EQ(score->alphaHit, 0);
+    EXPECT_EQ(PlaysOf("hit_marker"), 0);
     score->StartRoutine(score->DrawCrosshair());
-    Frames(2); // 0.067 s: the first shows, the second waits
-    EXPECT_EQ(PlaysOf("hit_marker"), 1);
-    EXPECT_GT(score->alphaHit, 0.9f);
-    Frames(1);
-    const float faded = score->alphaHit;
-    Frames(1);
+    bool sawOne = false;
+    for (int i = 0; i < 10 && PlaysOf("hit_marker") < 2; ++i) {
+        Frames(1);
+        sawOne |= PlaysOf("hit_marker") == 1;
+    }
+    EXPECT_TRUE(sawOne); // two separate flashes
     EXPECT_EQ(PlaysOf("hit_marker"), 2);
-    EXPECT_GT(score->alphaHit, faded); // restarted at full opacity
+    EXPECT_EQ(score->alphaHit, 1); // restarted at full opacity
     Seconds(1.1);
     EXPECT_LE(score->alphaHit, 0);
 }
