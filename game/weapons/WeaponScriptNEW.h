@@ -176,11 +176,6 @@ public:
     void FireShotgun();
     void FireOneBullet();
     void FireOnePellet();
-    void FireLauncher();
-    void FireProjectile();
-    Routine ReloadLauncher();
-    Routine DisableProjectileRenderer();
-    void EnableProjectileRenderer();
 
     Routine Reload();
     Routine OutOfAmmo();

@@ -1,0 +1,477 @@
+#include "game/weapons/WeaponScriptNEW.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/app/InputService.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Components.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
+#include "game/conventions/Conventions.h"
+#include "game/enemies/ZombiesAi.h"
+#include "game/player/FPSController.h"
+
+#include <algorithm>
+#include <string>
+
+namespace nf {
+
+namespace {
+
+const Input& InputOf(World& w) {
+    return w.GetOrAddService<InputService>().input();
+}
+
+void SetRendererAndLight(MeshRenderer* r, Light* l, bool on) {
+    if (r) r->SetEnabled(on);
+    if (l) l->SetEnabled(on);
+}
+
+} // namespace
+
+const char* WeaponScriptNEW::ModeName(fireMode m) {
+    switch (m) {
+    case fireMode::none:
+        return "none";
+    case fireMode::semi:
+        return "semi";
+    case fireMode::auto_:
+        return "auto";
+    case fireMode::burst:
+        return "burst";
+    case fireMode::shotgun:
+        return "shotgun";
+    case fireMode::launcher:
+        return "launcher";
+    }
+    return "none";
+}
+
+// One-time set-up, on the first activation of the weapon object.
+void WeaponScriptNEW::Awake() {
+    if (setUp_) return;
+    setUp_ = true;
+    SetRendererAndLight(muzzleFlash.get(), muzzleLight.get(), false);
+    bulletsLeft = bulletsPerMag;
+    currentMode = firstMode;
+    fireRate = fireRateFirstMode;
+    aiming = false;
+    if (ammoMode == Ammo::Bullets) magazines = magazines * bulletsPerMag;
+}
+
+void WeaponScriptNEW::Update() {
+    const Input& in = InputOf(world());
+    const double now = time().time;
+
+    if (selected) {
+        if (in.GetButtonDown(button::Fire)) {
+            switch (currentMode) {
+            case fireMode::semi:
+                FireSemi();
+                break;
+            case fireMode::burst:
+                StartRoutine(FireBurst());
+                break;
+            case fireMode::shotgun:
+                FireShotgun();
+                break;
+            // Launching belongs to the launcher code; auto fires from the held branch below.
+            default:
+                break;
+            }
+            if (bulletsLeft > 0) isFiring = true;
+        }
+        if (in.GetButton(button::Fire) && currentMode == fireMode::auto_) {
+            FireSemi();
+            if (bulletsLeft > 0) isFiring = true;
+        }
+        if (in.GetButtonDown(button::Reload)) StartRoutine(Reload());
+    }
+
+    if (in.GetButtonDown(button::Fire2) && !reloading && selected) {
+        aiming = !aiming;
+        object().SetLocalPosition(aiming ? aimPosition : hipPosition);
+        if (aiming) scopeTime = now + aimSpeed;
+    }
+
+    AimStateAndZoom();
+    SpreadUpdate();
+    if (nextFireTime > now) isFiring = false;
+
+    if (in.GetButtonDown(button::SwitchFireMode) && secondMode != fireMode::none && canSwicthMode) {
+        if (currentMode == firstMode)
+            StartRoutine(SecondFireMode());
+        else
+            StartRoutine(FirstFireMode());
+    }
+}
+
+void WeaponScriptNEW::AimStateAndZoom() {
+    const float dt = time().deltaTime;
+    Camera* cam = mainCamera.get();
+    if (aiming) {
+        maximumInaccuracy = maxInaccuracyAIM;
+        baseInaccuracy = baseInaccuracyAIM;
+        if (cam) {
+            // A zero divisor means an instant zoom rather than a NaN field of view.
+            const float step = zoomSpeed > 0 ? dt * float(FOV) / zoomSpeed : cam->fieldOfView;
+            cam->fieldOfView = std::max(cam->fieldOfView - step, float(FOV));
+        }
+    } else {
+        maximumInaccuracy = maxInaccuracyHIP;
+        baseInaccuracy = baseInaccuracyHIP;
+        if (cam) cam->fieldOfView = std::min(cam->fieldOfView + camFOV * dt * 3, camFOV);
+    }
+    // The scope picture shows once the aim has settled; any aim release ends it.
+    inScope = aimMode == Aim::Sniper && aiming && time().time >= scopeTime;
+}
+
+// Per frame, not per second: the designers tuned the values against the frame rate.
+void WeaponScriptNEW::SpreadUpdate() {
+    const float vel = fpscontroller ? fpscontroller->velMagnitude : 0.0f;
+    if (vel > 3) triggerTime += inaccuracyDecreaseOverTime;
+    if (isFiring)
+        triggerTime += inaccuracyIncreaseOverTime;
+    else if (vel < 3)
+        triggerTime -= inaccuracyDecreaseOverTime;
+    if (triggerTime >= maximumInaccuracy) triggerTime = maximumInaccuracy;
+    if (triggerTime <= baseInaccuracy) triggerTime = baseInaccuracy;
+}
+
+bool WeaponScriptNEW::RearmAndDue() {
+    const double now = time().time;
+    if (now - fireRate > nextFireTime) nextFireTime = now - time().deltaTime;
+    return nextFireTime < now;
+}
+
+void WeaponScriptNEW::FireSemi() {
+    if (reloading || bulletsLeft <= 0) {
+        if (bulletsLeft == 0) StartRoutine(OutOfAmmo());
+        return;
+    }
+    RearmAndDue();
+    const double now = time().time;
+    // A negative interval would keep the gate open forever; it counts as no interval.
+    const double interval = std::max(0.0f, fireRate);
+    while (nextFireTime < now) {
+        FireOneBullet();
+        nextFireTime = now + interval;
+    }
+}
+
+Routine WeaponScriptNEW::FireBurst() {
+    int counter = 0;
+    if (reloading || bursting || bulletsLeft <= 0) {
+        if (bulletsLeft <= 0) StartRoutine(OutOfAmmo());
+        co_return;
+    }
+    RearmAndDue();
+    if (!(time().time > nextFireTime)) {
+        bursting = false;
+        co_return;
+    }
+    while (counter < shotsPerBurst) {
+        bursting = true;
+        ++counter;
+        if (bulletsLeft > 0) FireOneBullet();
+        co_await Wait(burstTime);
+    }
+    nextFireTime = time().time + fireRate;
+    bursting = false;
+}
+
+void WeaponScriptNEW::FireShotgun() {
+    if (reloading || bulletsLeft <= 0) {
+        if (bulletsLeft == 0) StartRoutine(OutOfAmmo());
+        return;
+    }
+    if (draw) return;
+    RearmAndDue();
+    const double now = time().time;
+    if (now > nextFireTime) {
+        for (int i = 0; i < pelletsPerShot; ++i)
+            FireOnePellet();
+        --bulletsLeft;
+        nextFireTime = now + fireRate;
+    }
+    // The press always looks and sounds like a shot, even in the cooldown.
+    PlayClip(fireAnim, 0, false, true, true);
+    if (aSource) aSource->PlayOneShot(soundFire, 1);
+    m_LastFrameShot = time().frameCount;
+    Kick();
+}
+
+void WeaponScriptNEW::FireOneBullet() {
+    if (nextFireTime > time().time || draw) {
+        if (bulletsLeft <= 0) StartRoutine(OutOfAmmo());
+        return;
+    }
+    Vec3 direction;
+    if (CastShot(direction)) ResolveHit(direction, true);
+    ShotFeedback();
+    --bulletsLeft;
+}
+
+void WeaponScriptNEW::FireOnePellet() {
+    Vec3 direction;
+    if (CastShot(direction)) ResolveHit(direction, false);
+}
+
+bool WeaponScriptNEW::CastShot(Vec3& direction) {
+    Random& rng = random();
+    const float rx = rng.Range(-0.01f, 0.01f);
+    const float ry = rng.Range(-0.01f, 0.01f);
+    const float t = triggerTime;
+    direction = Rotate(object().Rotation(), Vec3{rx * t, ry * t, 1});
+    // From the parent's position (the view node), turned by the weapon's own rotation.
+    SceneObject* parent = object().Parent();
+    const Vec3 origin = parent ? parent->Position() : object().Position();
+    hit = RaycastHit{};
+    return world().GetOrAddService<PhysicsWorld>().Raycast(origin, direction, hit, range, layerMask);
+}
+
+void WeaponScriptNEW::ResolveHit(Vec3 direction, bool bullet) {
+    if (!hit.collider) return;
+    const Quat rot = FromToRotation(axis::up, hit.normal);
+    const float s = random().Range(0.5f, 1.0f);
+    if (hit.rigidbody) hit.rigidbody->AddForceAtPosition(force * direction, hit.point);
+
+    // Handles: a damage handler may destroy what was hit.
+    Ref<SceneObject> hitObject = MakeRef(&hit.collider->object());
+    Ref<SceneObject> hitBody = MakeRef(hit.transform ? hit.transform : &hit.collider->object());
+    const Vec3 point = hit.point;
+    const Vec3 normal = hit.normal;
+    const std::string tagName = hitObject->tag;
+
+    auto mark = [&](const Asset<Template>& t) {
+        if (!t) return;
+        SceneObject* m = Instantiate(world(), *t.get(), point, rot);
+        if (!m) return;
+        m->SetPosition(point + normal * 0.02f);
+        m->SetLocalScale(Vec3{s, s, s});
+        if (hitBody) m->SetParent(hitBody.get(), true);
+    };
+    auto effect = [&](const Asset<Template>& t) {
+        if (t) Instantiate(world(), *t.get(), point, rot);
+    };
+    auto applyDamage = [&] {
+        if (hitObject) hitObject->SendMessageUpwards(msg::ApplyDamage, MessageArg(int(damage)));
+    };
+
+    if (tagName == tag::Concrete) {
+        mark(Concrete);
+    } else if (tagName == tag::Enemy) {
+        if (bullet) log().Info("EnemyHit" + hitObject->name);
+        effect(Blood);
+        applyDamage();
+        if (hitObject)
+            if (ZombiesAi* z = hitObject->GetComponentInParent<ZombiesAi>()) z->PlayerDamage(damage);
+    } else if (tagName == tag::Damage) {
+        effect(Blood);
+        applyDamage();
+    } else if (tagName == tag::Wood) {
+        mark(Wood);
+    } else if (tagName == tag::Metal) {
+        mark(Metal);
+    } else if (tagName == tag::Dirt || tagName == tag::Grass) {
+        mark(Dirt);
+    } else if (tagName == tag::Water) {
+        effect(Water);
+    } else if (tagName == tag::Usable) {
+        applyDamage();
+    } else {
+        mark(Untagged);
+    }
+}
+
+void WeaponScriptNEW::ShotFeedback() {
+    if (aSource) aSource->PlayOneShot(soundFire, 1);
+    m_LastFrameShot = time().frameCount;
+    PlayClip(fireAnim, fireAnimSpeed, true, true, true);
+    Kick();
+}
+
+void WeaponScriptNEW::Kick() {
+    SceneObject* k = kickGO.get();
+    if (!k) return;
+    const float r = random().Range(-kickSideways, kickSideways);
+    Vec3 e = k->LocalEulerAngles();
+    e -= Vec3{kickUp, r, 0};
+    k->SetLocalEulerAngles(e);
+}
+
+void WeaponScriptNEW::PlayClip(const std::string& name, float speed, bool setSpeed, bool rewind,
+                               bool stopOthers) {
+    Animation* a = weaponAnim.get();
+    if (!a || name.empty()) return;
+    AnimationState* st = a->State(name);
+    if (!st) return;
+    if (setSpeed) st->speed = speed;
+    if (rewind) a->Rewind(name);
+    a->Play(name, stopOthers);
+}
+
+Routine WeaponScriptNEW::OutOfAmmo() {
+    if (reloading || playing) co_return;
+    playing = true;
+    if (aSource) aSource->PlayOneShot(soundEmpty, 0.3f);
+    if (!fireEmptyAnim.empty()) PlayClip(fireEmptyAnim, 0, false, true, true);
+    co_await Wait(0.2);
+    playing = false;
+}
+
+Routine WeaponScriptNEW::Reload() {
+    if (reloading) co_return;
+    if (ammoMode == Ammo::Magazines) {
+        reloading = true;
+        canSwicthMode = false;
+        if (magazines > 0 && bulletsLeft != bulletsPerMag) {
+            PlayClip(reloadAnim, reloadAnimSpeed, true, false, true);
+            if (aSource) aSource->PlayOneShot(soundReload, 1);
+            co_await Wait(reloadTime);
+            magazines -= 1;
+            bulletsLeft = bulletsPerMag; // what was left in the old magazine is lost
+        }
+        reloading = false;
+        canSwicthMode = true;
+        isFiring = false;
+        co_return;
+    }
+    if (!(magazines > 0 && bulletsLeft != bulletsPerMag)) co_return;
+    canSwicthMode = false;
+    reloading = true;
+    PlayClip(reloadAnim, reloadAnimSpeed, true, false, true);
+    // The branch is chosen now; the counts are read after the wait, so a pickup meanwhile counts.
+    if (magazines > bulletsPerMag) {
+        if (aSource) aSource->PlayOneShot(soundReload, 0.7f);
+        co_await Wait(reloadTime);
+        magazines -= bulletsPerMag - bulletsLeft;
+        bulletsLeft = bulletsPerMag;
+    } else {
+        if (aSource) aSource->PlayOneShot(soundReload, 1);
+        co_await Wait(reloadTime);
+        const int lo = magazines;
+        const int hi = magazines + bulletsLeft;
+        const int load = bulletsPerMag < lo ? lo : (bulletsPerMag > hi ? hi : bulletsPerMag);
+        magazines = magazines + bulletsLeft - load;
+        bulletsLeft = load;
+    }
+    canSwicthMode = true;
+    reloading = false;
+}
+
+Routine WeaponScriptNEW::FirstFireMode() {
+    selected = false;
+    canSwicthMode = false;
+    PlayClip(switchAnim, 0, false, true, true);
+    if (aSource) {
+        aSource->clip = switchModeSound;
+        aSource->Play();
+    }
+    co_await Wait(0.6);
+    currentMode = firstMode;
+    fireRate = fireRateFirstMode;
+    selected = true;
+    canSwicthMode = true;
+}
+
+Routine WeaponScriptNEW::SecondFireMode() {
+    selected = false;
+    canSwicthMode = false;
+    if (aSource) {
+        aSource->clip = switchModeSound;
+        aSource->Play();
+    }
+    PlayClip(switchAnim, 0, false, false, true);
+    co_await Wait(0.6);
+    currentMode = secondMode;
+    fireRate = fireRateSecondMode;
+    selected = true;
+    canSwicthMode = true;
+}
+
+Routine WeaponScriptNEW::DrawWeapon() {
+    draw = true;
+    if (wepCamera) wepCamera->fieldOfView = float(weaponFOV);
+    canSwicthMode = false;
+    // A burst or dry click cut short by the last deselection never ended its routine; left set,
+    // the flag would lock bursts or clicks for good.
+    bursting = false;
+    playing = false;
+    if (aSource) {
+        aSource->clip = soundDraw;
+        aSource->Play();
+    }
+    PlayClip(drawAnim, drawAnimSpeed, true, true, true);
+    co_await Wait(drawTime);
+    reloading = false;
+    selected = true;
+    canSwicthMode = true;
+    draw = false;
+}
+
+void WeaponScriptNEW::Deselect() {
+    selected = false;
+    if (mainCamera) mainCamera->fieldOfView = camFOV;
+    object().SetLocalPosition(hipPosition);
+}
+
+void WeaponScriptNEW::LateUpdate() {
+    if (withSilencer) return;
+    MeshRenderer* flash = muzzleFlash.get();
+    Light* light = muzzleLight.get();
+    if (m_LastFrameShot == time().frameCount && !inScope) {
+        if (flash) flash->object().SetLocalRotation(AngleAxis(360.0f * random().Value(), axis::forward));
+        SetRendererAndLight(flash, light, true);
+    } else {
+        SetRendererAndLight(flash, light, false);
+    }
+}
+
+void WeaponScriptNEW::OnGUI() {
+    if (!selected) return;
+    GuiService& gui = GuiService::Of(world());
+    gui.SetSkin(mySkin.get());
+    const float W = float(world().screen().width);
+    const float H = float(world().screen().height);
+
+    if (inScope && scopeTexture) {
+        gui.DrawTexture(GuiRect{0, 0, W, H}, scopeTexture);
+    } else if (currentMode == fireMode::launcher) {
+        if (!crosshairSecondMode) return;
+        const int w = crosshairSecondMode->width / 2;
+        const int h = crosshairSecondMode->height / 2;
+        if (!aiming)
+            gui.DrawTexture(GuiRect{(W - float(w)) / 2, (H - float(h)) / 2, float(w), float(h)},
+                            crosshairSecondMode);
+    } else if (crosshairFirstModeHorizontal && !aiming) {
+        const float w = float(crosshairFirstModeHorizontal->width);
+        const float h = float(crosshairFirstModeHorizontal->height);
+        const float g = triggerTime * adjustMaxCroshairSize;
+        const bool vertical = bool(crosshairFirstModeVertical); // unset: no fill boxes in its place
+        gui.DrawTexture(GuiRect{(W + w) / 2 + g, (H - h) / 2, w, h}, crosshairFirstModeHorizontal);
+        if (vertical)
+            gui.DrawTexture(GuiRect{(W - w) / 2, (H + h) / 2 + g, w, h}, crosshairFirstModeVertical);
+        gui.DrawTexture(GuiRect{(W - w) / 2 - g - w, (H - h) / 2, w, h}, crosshairFirstModeHorizontal);
+        if (vertical)
+            gui.DrawTexture(GuiRect{(W - w) / 2, (H - h) / 2 - g - h, w, h}, crosshairFirstModeVertical);
+    }
+
+    auto counts = [](fireMode m) { return m != fireMode::none && m != fireMode::launcher; };
+    if (AmmoDetails && (counts(firstMode) || counts(secondMode)))
+        AmmoDetails->text = std::to_string(bulletsLeft) + " / " + std::to_string(magazines);
+    if (fireModeTxt && (firstMode != fireMode::none || secondMode != fireMode::none))
+        fireModeTxt->text = ModeName(currentMode);
+}
+
+} // namespace nf
