@@ -1,9 +1,16 @@
-// The "chase" workload twice in one process: through the engine's world, objects, path agents
-// and frame loop, and written straight on Bullet and Detour. Prints medians and the ratio.
+// The "chase" workload twice in one process: through the engine's world, objects, colliders,
+// rigid bodies, path agents and frame loop, and written straight on Bullet and Detour.
+// Prints medians, the ratio per row and the cross-checks.
+#include "engine/assets/SceneSettings.h"
 #include "engine/nav/NavBuild.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSceneGeometry.h"
 #include "engine/nav/Register.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Register.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -24,6 +31,8 @@ using nf::Vec3;
 using Clock = std::chrono::steady_clock;
 constexpr float kDt = 1.0f / 60;
 constexpr float kPi = 3.14159265358979f;
+constexpr int kRays = 200;
+constexpr float kRayLength = 100;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -34,6 +43,14 @@ std::vector<Vec3> ObstacleCentres() {
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 5; ++j)
             out.push_back({-70.0f + 20 * i, 1.5f, -80.0f + 40 * j});
+    return out;
+}
+
+std::vector<Vec3> LooseBoxCentres() {
+    std::vector<Vec3> out;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            out.push_back({-9.0f + 2 * i, 0.5f, -29.0f + 2 * j});
     return out;
 }
 
@@ -83,7 +100,47 @@ struct Result {
     long long hits = 0;
     long long requests = 0;
     double meanDistance = 0;
+    double looseDrift = 0; // the largest height change of a loose box at the end
+    int badSteps = 0;      // frames without exactly one physics step
 };
+
+struct EngineBuildInfo {
+    double ms = 0; // collecting the colliders and building
+    nf::NavBuildStats stats;
+};
+
+// The ray fan against the exact boxes (slab test in double): what a ray cast without
+// tolerance counts over the measured frames. Only the obstacles can be hit: the rays run
+// level at 1.5, above the loose boxes (tops at 1) and the floor (top at 0).
+long long ExactFanHits(int warm, int frames) {
+    const auto obstacles = ObstacleCentres();
+    long long hits = 0;
+    for (int f = warm; f < warm + frames; ++f) {
+        const Vec3 P = Player(f);
+        for (int i = 0; i < kRays; ++i) {
+            const float a = 2 * kPi * float(i) / kRays;
+            const double o[2] = {P.x, P.z}, d[2] = {std::cos(a), std::sin(a)};
+            bool any = false;
+            for (size_t b = 0; b < obstacles.size() && !any; ++b) {
+                const double c[2] = {obstacles[b].x, obstacles[b].z};
+                double t0 = 0, t1 = kRayLength;
+                for (int k = 0; k < 2 && t0 <= t1; ++k) {
+                    if (d[k] == 0) {
+                        if (std::abs(o[k] - c[k]) > 1.5) t0 = t1 + 1;
+                        continue;
+                    }
+                    double ta = (c[k] - 1.5 - o[k]) / d[k], tb = (c[k] + 1.5 - o[k]) / d[k];
+                    if (ta > tb) std::swap(ta, tb);
+                    t0 = std::max(t0, ta);
+                    t1 = std::min(t1, tb);
+                }
+                any = t0 <= t1;
+            }
+            hits += any;
+        }
+    }
+    return hits;
+}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -120,9 +177,8 @@ struct BulletScene {
         Add({0, -0.5f, 0}, {100, 0.5f, 100}, 0);
         for (Vec3 c : ObstacleCentres())
             Add(c, {1.5f, 1.5f, 1.5f}, 0);
-        for (int i = 0; i < 10; ++i)
-            for (int j = 0; j < 10; ++j)
-                Add({-9.0f + 2 * i, 0.5f, -29.0f + 2 * j}, {0.5f, 0.5f, 0.5f}, 1);
+        for (Vec3 c : LooseBoxCentres())
+            Add(c, {0.5f, 0.5f, 0.5f}, 1);
     }
     ~BulletScene() {
         for (auto& b : bodies)
@@ -131,9 +187,9 @@ struct BulletScene {
     int Fan(Vec3 p) {
         int hits = 0;
         const btVector3 from(p.x, p.y + 1.5f, p.z);
-        for (int i = 0; i < 200; ++i) {
-            const float a = 2 * kPi * i / 200;
-            const btVector3 to = from + btVector3(std::cos(a), 0, std::sin(a)) * 100;
+        for (int i = 0; i < kRays; ++i) {
+            const float a = 2 * kPi * float(i) / kRays;
+            const btVector3 to = from + btVector3(std::cos(a), 0, std::sin(a)) * kRayLength;
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             world.rayTest(from, to, cb);
             hits += cb.hasHit();
@@ -212,21 +268,141 @@ Result RunLibraries(int n, int r, int warm, int frames) {
         const float* p = crowd->getAgent(k)->npos;
         res.meanDistance += nf::Distance(Vec3(p[0], p[1], p[2]), P) / n;
     }
+    for (size_t b = 41; b < bullet.bodies.size(); ++b)
+        res.looseDrift = std::max(res.looseDrift,
+                                  double(std::abs(bullet.bodies[b]->getCenterOfMassPosition().y() - 0.5f)));
     dtFreeCrowd(crowd);
     return res;
 }
 
 // --- through the engine ---
 
-Result RunEngine(int n, int r, int warm, int frames) {
-    Result res;
-    nf::World world;
-    world.log().SetCapture(false);
-    world.time().fixedDeltaTime = kDt;
-    auto& nav = world.GetOrAddService<nf::NavMeshService>();
-    nav.autoBuild = false;
-    if (!nav.Build(Geometry(), Settings())) std::exit(1);
+// Timestamps taken by two services placed before and after every other one, so the
+// physics step and the agent step are timed from inside World::Frame.
+struct Probe : nf::WorldService {
+    explicit Probe(nf::World&, int order) : order_(order) {}
+    int Order() const override { return order_; }
+    void FixedStep(float) override {
+        fixed = Clock::now();
+        ++steps;
+    }
+    void AfterRoutines() override { after = Clock::now(); }
+    int order_;
+    Clock::time_point fixed, after;
+    int steps = 0;
+};
+struct ProbeFirst : Probe {
+    explicit ProbeFirst(nf::World& w) : Probe(w, -1000) {}
+};
+struct ProbeLast : Probe {
+    explicit ProbeLast(nf::World& w) : Probe(w, 1000) {}
+};
+
+// The player's part of each frame as game code would write it: the target for the
+// agents and the ray fan, in Update.
+class ChaseDriver : public nf::Component {
+public:
+    int r = 1;
     std::vector<nf::NavMeshAgent*> agents;
+    int frame = 0;
+    int lastHits = 0;
+    long long lastRequests = 0;
+    double destinationsMs = 0, raysMs = 0;
+
+    void Update() override {
+        const auto t0 = Clock::now();
+        const Vec3 P = Player(frame);
+        auto& nav = *world().service<nf::NavMeshService>();
+        Vec3 target;
+        lastRequests = 0;
+        if (nav.SamplePosition(P, 10, target))
+            for (size_t k = 0; k < agents.size(); ++k)
+                if (r == 1 || (frame + int(k)) % r == 0) {
+                    agents[k]->SetDestination(target);
+                    ++lastRequests;
+                }
+        const auto t1 = Clock::now();
+        auto& physics = *world().service<nf::PhysicsWorld>();
+        const Vec3 from = P + Vec3(0, 1.5f, 0);
+        lastHits = 0;
+        nf::RaycastHit hit;
+        for (int i = 0; i < kRays; ++i) {
+            const float a = 2 * kPi * float(i) / kRays;
+            lastHits += physics.Raycast(from, Vec3(std::cos(a), 0, std::sin(a)), hit, kRayLength);
+        }
+        const auto t2 = Clock::now();
+        destinationsMs = Ms(t0, t1);
+        raysMs = Ms(t1, t2);
+        ++frame;
+    }
+};
+
+void SetNavSceneSettings(nf::World& world) {
+    auto& scene = world.GetOrAddService<nf::SceneSettings>();
+    auto number = [](double v) {
+        nf::SceneSettings::Value value;
+        value.numbers = {v};
+        return value;
+    };
+    scene.Set(nf::kNavAgentRadiusKey, number(0.5));
+    scene.Set(nf::kNavAgentHeightKey, number(2.0));
+    scene.Set(nf::kNavMaxClimbKey, number(0.6));
+    scene.Set(nf::kNavMaxSlopeKey, number(45));
+}
+
+nf::SceneObject& AddBox(nf::World& world, const std::string& name, Vec3 centre, Vec3 half) {
+    nf::SceneObject& o = world.CreateObject(name);
+    o.SetPosition(centre);
+    o.AddComponent<nf::BoxCollider>().size = half * 2.0f;
+    return o;
+}
+
+struct EngineScene {
+    nf::World world;
+    std::vector<nf::Rigidbody*> loose;
+    double collectAndBuildMs = 0;
+    EngineScene() {
+        world.log().SetCapture(false);
+        world.time().fixedDeltaTime = kDt;
+        world.GetOrAddService<ProbeFirst>();
+        world.GetOrAddService<nf::PhysicsWorld>().SetGravity({0, -9.8f, 0});
+        auto& nav = world.GetOrAddService<nf::NavMeshService>();
+        world.GetOrAddService<ProbeLast>();
+        SetNavSceneSettings(world);
+        AddBox(world, "Floor", {0, -0.5f, 0}, {100, 0.5f, 100});
+        int k = 0;
+        for (Vec3 c : ObstacleCentres())
+            AddBox(world, "Obstacle" + std::to_string(k++), c, {1.5f, 1.5f, 1.5f});
+        for (Vec3 c : LooseBoxCentres()) {
+            nf::SceneObject& o = AddBox(world, "Loose" + std::to_string(k++), c, {0.5f, 0.5f, 0.5f});
+            auto& rb = o.AddComponent<nf::Rigidbody>();
+            rb.mass = 1; // the engine's bodies never sleep
+            loose.push_back(&rb);
+        }
+        // The mesh comes from the colliders, as a loaded scene's does; the span filters are
+        // off as the workload asks.
+        nav.settings = Settings();
+        const auto t0 = Clock::now();
+        if (!nav.BuildFromWorld()) {
+            std::fprintf(stderr, "engine: navigation mesh build failed\n");
+            std::exit(1);
+        }
+        collectAndBuildMs = Ms(t0, Clock::now());
+    }
+};
+
+Result RunEngine(int n, int r, int warm, int frames, EngineBuildInfo* info = nullptr) {
+    Result res;
+    EngineScene scene;
+    nf::World& world = scene.world;
+    auto& nav = *world.service<nf::NavMeshService>();
+    if (info) {
+        info->ms = scene.collectAndBuildMs;
+        info->stats = nav.LastBuild();
+    }
+    nf::SceneObject& player = world.CreateObject("Player");
+    auto& driver = player.AddComponent<ChaseDriver>();
+    driver.r = r;
     int k = 0;
     for (Vec3 p : SpawnPoints(n)) {
         nf::SceneObject& o = world.CreateObject("Agent" + std::to_string(k++));
@@ -236,32 +412,34 @@ Result RunEngine(int n, int r, int warm, int frames) {
         a.radius = 0.5f;
         a.height = 2;
         a.acceleration = 8;
-        agents.push_back(&a);
+        driver.agents.push_back(&a);
     }
-    auto last = Clock::now();
+    const auto& first = *world.service<ProbeFirst>();
+    const auto& last = *world.service<ProbeLast>();
+    auto prev = Clock::now();
     for (int f = 0; f < warm + frames; ++f) {
-        const auto t0 = Clock::now();
-        const Vec3 P = Player(f);
-        Vec3 target;
-        long long req = 0;
-        if (nav.SamplePosition(P, 10, target))
-            for (int i = 0; i < n; ++i)
-                if (r == 1 || (f + i) % r == 0) {
-                    agents[size_t(i)]->SetDestination(target);
-                    ++req;
-                }
+        const int stepsBefore = first.steps;
+        const auto beforeAgents = Clock::now();
         world.Frame(kDt);
         const auto t1 = Clock::now();
+        (void)beforeAgents;
+        if (first.steps - stepsBefore != 1) res.badSteps++;
         if (f >= warm) {
-            res.frame.push_back(Ms(last, t1));
-            res.agents.push_back(Ms(t0, t1));
-            res.requests += req;
+            res.frame.push_back(Ms(prev, t1));
+            // Agents: the destinations given in Update plus the crowd step of the frame.
+            res.agents.push_back(driver.destinationsMs + Ms(first.after, last.after));
+            res.rays.push_back(driver.raysMs);
+            res.physics.push_back(Ms(first.fixed, last.fixed));
+            res.hits += driver.lastHits;
+            res.requests += driver.lastRequests;
         }
-        last = t1;
+        prev = t1;
     }
     const Vec3 P = Player(warm + frames - 1);
-    for (auto* a : agents)
+    for (auto* a : driver.agents)
         res.meanDistance += nf::Distance(a->object().Position(), P) / std::max(n, 1);
+    for (auto* rb : scene.loose)
+        res.looseDrift = std::max(res.looseDrift, double(std::abs(rb->position().y - 0.5f)));
     return res;
 }
 
@@ -278,81 +456,111 @@ struct Stat {
 int main(int argc, char** argv) {
     int runs = 5, warm = 60, frames = 600;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
     }
     nf::RegisterNavTypes();
-    nf::navdetail::DetourMesh mesh;
-    nf::NavBuildStats stats;
-    std::string error;
-    nf::navdetail::BuildDetourMesh(Geometry(), Settings(), mesh, stats, error);
-    const auto vox = nf::VoxelSizes(Settings());
-    std::printf("chase: mesh %d polygons, %d vertices, build %.1f ms (walkableHeight %d, walkableRadius %d, "
-                "walkableClimb %d)\n",
-                stats.polygons, stats.vertices, stats.milliseconds, vox.walkableHeight, vox.walkableRadius,
-                vox.walkableClimb);
-    std::printf(
-        "note: engine physics is not in main yet; the engine side runs agents only (no ray fan, no loose\n"
-        "      boxes), the library side runs the full workload, so 'frame' ratios compare unlike work and\n"
-        "      'agents' is the like-for-like row.\n");
+    nf::RegisterPhysicsTypes();
+    {
+        nf::navdetail::DetourMesh mesh;
+        nf::NavBuildStats stats;
+        std::string error;
+        nf::navdetail::BuildDetourMesh(Geometry(), Settings(), mesh, stats, error);
+        EngineBuildInfo eng;
+        RunEngine(0, 1, 0, 1, &eng);
+        const auto vox = nf::VoxelSizes(Settings());
+        std::printf("chase: walkableHeight %d, walkableRadius %d, walkableClimb %d\n", vox.walkableHeight,
+                    vox.walkableRadius, vox.walkableClimb);
+        std::printf("mesh (library, from boxes): %d polygons, %d vertices, %d triangles in, build %.1f ms\n",
+                    stats.polygons, stats.vertices, stats.triangles, stats.milliseconds);
+        std::printf(
+            "mesh (engine, from the scene's static colliders): %d polygons, %d vertices, %d triangles "
+            "in, build %.1f ms, with collecting %.1f ms\n",
+            eng.stats.polygons, eng.stats.vertices, eng.stats.triangles, eng.stats.milliseconds, eng.ms);
+    }
 
     struct Config {
         int n, r;
     };
     const Config configs[] = {{0, 1}, {50, 1}, {200, 1}, {1000, 1}, {50, 10}, {200, 10}, {1000, 10}};
+    struct Side {
+        Stat frame, agents, rays, physics;
+        long long hits = 0, requests = 0;
+        double mean = 0, drift = 0;
+        int badSteps = 0;
+    };
     struct Row {
-        Stat libFrame, libAgents, libRays, libPhys, engFrame, engAgents;
-        long long libHits = 0, libReq = 0, engReq = 0;
-        double libMean = 0, engMean = 0;
+        Side lib, eng;
+    };
+    auto add = [&](Side& side, const Result& r) {
+        side.frame.Add(Median(r.frame));
+        side.agents.Add(Median(r.agents));
+        side.rays.Add(Median(r.rays));
+        side.physics.Add(Median(r.physics));
+        side.hits = r.hits;
+        side.requests = r.requests;
+        side.mean = r.meanDistance;
+        side.drift = std::max(side.drift, r.looseDrift);
+        side.badSteps += r.badSteps;
     };
     std::vector<Row> rows(std::size(configs));
+    // Runs interleaved across configurations and sides.
     for (int run = 0; run < runs; ++run)
         for (size_t c = 0; c < std::size(configs); ++c) {
-            const Result lib = RunLibraries(configs[c].n, configs[c].r, warm, frames);
-            const Result eng = RunEngine(configs[c].n, configs[c].r, warm, frames);
-            Row& row = rows[c];
-            row.libFrame.Add(Median(lib.frame));
-            row.libAgents.Add(Median(lib.agents));
-            row.libRays.Add(Median(lib.rays));
-            row.libPhys.Add(Median(lib.physics));
-            row.engFrame.Add(Median(eng.frame));
-            row.engAgents.Add(Median(eng.agents));
-            row.libHits = lib.hits;
-            row.libReq = lib.requests;
-            row.engReq = eng.requests;
-            row.libMean = lib.meanDistance;
-            row.engMean = eng.meanDistance;
+            add(rows[c].lib, RunLibraries(configs[c].n, configs[c].r, warm, frames));
+            add(rows[c].eng, RunEngine(configs[c].n, configs[c].r, warm, frames));
         }
-    std::printf("\nmedian of %d run medians, ms per frame [min-max]; %d measured frames after %d warm-up\n",
+
+    std::printf("\nms per frame: median of %d run medians [min-max of the run medians]; %d measured frames "
+                "after %d warm-up; ratio = engine / library\n",
                 runs, frames, warm);
-    std::printf("%-8s %-22s %-22s %-22s %-22s | %-22s %-22s | %-7s %-7s\n", "config", "lib frame",
-                "lib agents", "lib rays", "lib physics", "engine frame", "engine agents", "frame x",
-                "agents x");
     auto cell = [](const Stat& s) {
-        static char buf[8][64];
+        static char buf[16][40];
         static int i = 0;
-        char* b = buf[i++ % 8];
-        std::snprintf(b, 64, "%.3f [%.3f-%.3f]", s.med(), s.lo(), s.hi());
+        char* b = buf[i++ % 16];
+        std::snprintf(b, 40, "%.3f [%.3f-%.3f]", s.med(), s.lo(), s.hi());
         return b;
     };
+    auto ratio = [](const Stat& e, const Stat& l) { return l.med() > 0 ? e.med() / l.med() : 0.0; };
+    const char* parts[] = {"frame", "agents", "rays", "physics"};
+    std::printf("%-12s %-8s %-22s %-22s %-6s\n", "config", "part", "library", "engine", "ratio");
     for (size_t c = 0; c < std::size(configs); ++c) {
         const Row& r = rows[c];
         char name[32];
         std::snprintf(name, sizeof name, "N=%d R=%d", configs[c].n, configs[c].r);
-        std::printf("%-8s %-22s %-22s %-22s %-22s | %-22s %-22s | %-7.2f %-7.2f\n", name, cell(r.libFrame),
-                    cell(r.libAgents), cell(r.libRays), cell(r.libPhys), cell(r.engFrame), cell(r.engAgents),
-                    r.libFrame.med() > 0 ? r.engFrame.med() / r.libFrame.med() : 0,
-                    r.libAgents.med() > 0 ? r.engAgents.med() / r.libAgents.med() : 0);
+        const Stat* lib[] = {&r.lib.frame, &r.lib.agents, &r.lib.rays, &r.lib.physics};
+        const Stat* eng[] = {&r.eng.frame, &r.eng.agents, &r.eng.rays, &r.eng.physics};
+        for (int p = 0; p < 4; ++p)
+            std::printf("%-12s %-8s %-22s %-22s %.2f\n", p == 0 ? name : "", parts[p], cell(*lib[p]),
+                        cell(*eng[p]), ratio(*eng[p], *lib[p]));
     }
-    std::printf("\ncross-checks\n");
+
+    const long long exact = ExactFanHits(warm, frames);
+    std::printf("\ncross-checks (measured frames %d..%d)\n", warm, warm + frames - 1);
     for (size_t c = 0; c < std::size(configs); ++c) {
         const Row& r = rows[c];
         std::printf(
-            "N=%d R=%d: ray hits (library) %lld %s; requests per frame library %.1f engine %.1f; mean "
-            "agent-to-player distance library %.2f engine %.2f\n",
-            configs[c].n, configs[c].r, r.libHits,
-            frames == 600 ? (r.libHits == 38104 ? "(= 38104)" : "(expected 38104)") : "",
-            double(r.libReq) / frames, double(r.engReq) / frames, r.libMean, r.engMean);
+            "N=%-4d R=%-2d ray hits library %lld engine %lld; requests per frame library %.1f engine %.1f; "
+            "mean agent-to-player distance library %.2f engine %.2f; loose boxes moved at most library "
+            "%.4f engine %.4f%s\n",
+            configs[c].n, configs[c].r, r.lib.hits, r.eng.hits, double(r.lib.requests) / frames,
+            double(r.eng.requests) / frames, r.lib.mean, r.eng.mean, r.lib.drift, r.eng.drift,
+            r.eng.badSteps ? "; ENGINE FRAMES WITHOUT EXACTLY ONE PHYSICS STEP" : "");
     }
+    std::printf(
+        "ray hits: the workload's figure is 38104; the exact boxes give %lld. Bullet's ray against a box\n"
+        "  (btCollisionWorld::rayTest, a convex cast with tolerance) also reports grazing hits up to a few\n"
+        "  hundredths outside an edge and a few far off, and which of them it reports depends on the order\n"
+        "  the broadphase visits the boxes and on the last bits of the ray's direction; 38104 is such a\n"
+        "  Bullet-style count, so each side is compared with it within 0.1%%: library %s, engine %s.\n",
+        exact,
+        [&] {
+            const long long h = rows[0].lib.hits;
+            return frames == 600 && std::llabs(h - 38104) <= 38 ? "yes" : "no";
+        }(),
+        [&] {
+            const long long h = rows[0].eng.hits;
+            return frames == 600 && std::llabs(h - 38104) <= 38 ? "yes" : "no";
+        }());
     return 0;
 }

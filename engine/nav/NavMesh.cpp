@@ -2,6 +2,7 @@
 
 #include "engine/nav/NavBuild.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSceneGeometry.h"
 
 #include <DetourCommon.h>
 
@@ -109,8 +110,14 @@ int NavMeshService::AgentCount() const {
 }
 
 void NavMeshService::ClearMesh() {
-    for (NavMeshAgent* a : impl_->agents)
+    // Agents standing on the old mesh are put back where they stand once a new one exists.
+    for (NavMeshAgent* a : impl_->agents) {
+        if (a->crowdIndex_ >= 0 && !a->warpPending_) {
+            a->warpPending_ = true;
+            a->warpTo_ = a->object().Position() - Vec3(0, a->baseOffset, 0);
+        }
         a->crowdIndex_ = -1;
+    }
     dtFreeCrowd(impl_->crowd);
     impl_->crowd = nullptr;
     impl_->capacity = 0;
@@ -120,6 +127,7 @@ void NavMeshService::ClearMesh() {
 }
 
 bool NavMeshService::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
+    autoTried_ = true;
     ClearMesh();
     settings = s;
     std::string error;
@@ -142,13 +150,26 @@ bool NavMeshService::Build(const NavGeometry& geometry, const NavBuildSettings& 
 }
 
 bool NavMeshService::BuildFromWorld() {
+    return BuildFromWorld(false);
+}
+
+bool NavMeshService::BuildFromWorld(bool quietWhenEmpty) {
+    autoTried_ = true;
+    settings = NavSettingsFromScene(world_, settings);
     NavGeometry g;
     for (auto& [name, source] : Sources())
         source(world_, g);
+    if (quietWhenEmpty && g.indices.empty()) return false;
     return Build(g, settings);
 }
 
+bool NavMeshService::EnsureMesh() {
+    if (!HasMesh() && autoBuild && !autoTried_) BuildFromWorld(true);
+    return HasMesh();
+}
+
 bool NavMeshService::SamplePosition(Vec3 p, float maxDistance, Vec3& out) const {
+    const_cast<NavMeshService*>(this)->EnsureMesh();
     if (!impl_->detour.query || !(maxDistance >= 0)) return false;
     const float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
@@ -164,6 +185,7 @@ bool NavMeshService::SamplePosition(Vec3 p, float maxDistance, Vec3& out) const 
 
 bool NavMeshService::FindPath(Vec3 from, Vec3 to, NavPath& out) const {
     out = {};
+    const_cast<NavMeshService*>(this)->EnsureMesh();
     dtPolyRef a = 0, b = 0;
     Vec3 pa, pb;
     if (!impl_->Nearest(from, kPlaceHalfExtents, a, pa) || !impl_->Nearest(to, kPlaceHalfExtents, b, pb))
@@ -189,6 +211,7 @@ bool NavMeshService::FindPath(Vec3 from, Vec3 to, NavPath& out) const {
 }
 
 bool NavMeshService::Raycast(Vec3 from, Vec3 to, Vec3& hit) const {
+    const_cast<NavMeshService*>(this)->EnsureMesh();
     dtPolyRef start = 0;
     Vec3 p;
     if (!impl_->Nearest(from, kPlaceHalfExtents, start, p)) return false;
@@ -281,6 +304,8 @@ void NavMeshService::OnClear() {
     for (NavMeshAgent* a : agents)
         RemoveAgent(*a);
     ClearMesh();
+    autoTried_ = false; // the next scene builds its own
+    rebuildRequested_ = false;
 }
 
 static bool NavAgentSnap(NavMeshService::Impl& impl, Vec3 p, dtPolyRef& ref, Vec3& out) {
@@ -289,7 +314,11 @@ static bool NavAgentSnap(NavMeshService::Impl& impl, Vec3 p, dtPolyRef& ref, Vec
 
 void NavMeshService::AfterRoutines() {
     Impl& m = *impl_;
-    if (!HasMesh() && autoBuild && !m.agents.empty() && !Sources().empty()) BuildFromWorld();
+    if (rebuildRequested_) {
+        rebuildRequested_ = false;
+        BuildFromWorld(false);
+    }
+    EnsureMesh();
     const float dt = world_.time().deltaTime;
     if (!HasMesh()) {
         for (NavMeshAgent* a : m.agents)

@@ -82,13 +82,25 @@ public:
     explicit NavMeshService(World& world);
     ~NavMeshService() override;
 
-    // Settings the next build uses (scene settings: agent radius, height, climb, slope).
+    // Settings the next build uses. BuildFromWorld first applies the scene's nav settings
+    // (see engine/nav/NavSceneGeometry.h for the keys).
     NavBuildSettings settings;
-    bool autoBuild = true; // build from the world's sources in the first frame agents need it
+    // Build from the world's sources once per scene, without being asked: in the scene's
+    // first frame, or at the first query or agent placed before it. A scene without static
+    // geometry builds nothing and says nothing. Off: only explicit builds.
+    bool autoBuild = true;
 
     bool Build(const NavGeometry& geometry, const NavBuildSettings& s);
     bool Build(const NavGeometry& geometry) { return Build(geometry, settings); }
-    bool BuildFromWorld(); // every registered source, current settings
+    // Every registered source (the static colliders among them), the scene's settings.
+    bool BuildFromWorld();
+    // For scenes that moved, added or removed static colliders: Rebuild does it now;
+    // RequestRebuild does it in the next frame's agent step, so several changes in a frame
+    // cost one build. Agents stay where they are and keep their destinations.
+    bool Rebuild() { return BuildFromWorld(); }
+    void RequestRebuild() { rebuildRequested_ = true; }
+    // The automatic build, if it is due; true when a mesh is there afterwards.
+    bool EnsureMesh();
     void ClearMesh();
     bool HasMesh() const;
     const NavBuildStats& LastBuild() const { return stats_; }
@@ -114,9 +126,13 @@ public:
 
 private:
     friend class NavMeshAgent;
+    bool BuildFromWorld(bool quietWhenEmpty);
+
     World& world_;
     std::unique_ptr<Impl> impl_;
     NavBuildStats stats_;
+    bool autoTried_ = false; // this scene had its automatic build (or an explicit one)
+    bool rebuildRequested_ = false;
 };
 
 } // namespace nf

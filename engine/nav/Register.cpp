@@ -1,6 +1,7 @@
 #include "engine/nav/Register.h"
 
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSceneGeometry.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace nf {
@@ -17,6 +18,8 @@ void RegisterNavTypes() {
         .Field("baseOffset", &NavMeshAgent::baseOffset)
         .Field("updateRotation", &NavMeshAgent::updateRotation)
         .Field("isStopped", &NavMeshAgent::isStopped);
+    // Scenes get their mesh from their static colliders with no code of their own.
+    AddNavGeometrySource("static colliders", AddStaticColliderGeometry);
 }
 
 } // namespace nf
