@@ -70,9 +70,11 @@ public:
     void EndGui() override;
     void OnClear() override { canvases_.clear(); }
 
-    // Where pointer and key state come from; null reads as no input.
-    void SetInput(const Input* input) { input_ = input; }
+    // Where pointer and key state come from; null reads as no input. The touch controls feed
+    // the same input layer, so it is held writable.
+    void SetInput(Input* input) { input_ = input; }
     const Input* input() const { return input_; }
+    Input* writableInput() const { return input_; }
 
     // Drawing state, reset each pass.
     Color color{1, 1, 1, 1};
@@ -114,7 +116,7 @@ private:
     GuiDraw TextDraw(GuiDraw::Kind kind, GuiRect r, std::string_view text, const GuiStyle& style) const;
 
     World& world_;
-    const Input* input_ = nullptr;
+    Input* input_ = nullptr;
     const GuiSkin* skin_ = nullptr;
     GuiEvent event_;
     bool pointerArmed_ = false; // pointer went down in an earlier pass, still held

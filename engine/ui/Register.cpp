@@ -5,6 +5,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
+#include "engine/ui/TouchControls.h"
 
 namespace nf {
 
@@ -56,6 +57,30 @@ void RegisterUiTypes() {
     r.Add<UiButton>("Button")
         .Field("interactable", &UiButton::interactable)
         .Field("onClick", &UiButton::onClick);
+
+    RecordBuilder<TouchButton>("TouchButton")
+        .Field("label", &TouchButton::label)
+        .Field("button", &TouchButton::button)
+        .Field("key", &TouchButton::key)
+        .Field("anchor", &TouchButton::anchor)
+        .Field("position", &TouchButton::position)
+        .Field("size", &TouchButton::size);
+    r.Add<TouchControls>("TouchControls")
+        .Field("referenceHeight", &TouchControls::referenceHeight)
+        .Field("stick", &TouchControls::stick)
+        .Field("stickAnchor", &TouchControls::stickAnchor)
+        .Field("stickPosition", &TouchControls::stickPosition)
+        .Field("stickRadius", &TouchControls::stickRadius)
+        .Field("horizontalAxis", &TouchControls::horizontalAxis)
+        .Field("verticalAxis", &TouchControls::verticalAxis)
+        .Field("look", &TouchControls::look)
+        .Field("lookArea", &TouchControls::lookArea)
+        .Field("lookSensitivity", &TouchControls::lookSensitivity)
+        .Field("lookXAxis", &TouchControls::lookXAxis)
+        .Field("lookYAxis", &TouchControls::lookYAxis)
+        .Field("buttons", &TouchControls::buttons)
+        .Field("color", &TouchControls::color)
+        .Field("guiDepth", &TouchControls::guiDepth);
 
     RegisterAssetLoader(typeid(GuiSkin), "GuiSkin",
                         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<void> {

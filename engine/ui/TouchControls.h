@@ -1,0 +1,127 @@
+#pragma once
+// On-screen touch controls, drawn over the game by the GUI pass and fed into the input layer
+// as InputSource::Touch. A TouchControls component is one set of controls (on foot, driving);
+// its object's active flag shows and hides the set, so vehicle entry swaps sets by switching
+// two objects. A set has:
+//   - a movement stick (bottom-left by default) feeding "Horizontal" / "Vertical" in -1..1;
+//   - a look area (the right half by default) whose drags feed "Mouse X" / "Mouse Y" for the
+//     frame they happen in, like mouse motion;
+//   - buttons, each holding an input button ("Fire") or key ("1") while a finger is on it.
+// Layout is in units of screen height / referenceHeight, placed from an anchor given as a
+// fraction of the screen from the top-left (0, 1 is the bottom-left corner).
+//
+// A finger belongs to what it went down on until it comes up: buttons first, then the stick,
+// then the look area. A finger that lands on none of them acts as the pointer (button 0), so
+// menus work by tapping. Fingers come from the device back end each frame:
+//   TouchService::Of(world).Queue(devices.TakeTouchEvents());   // after Input::BeginFrame
+// and are applied at the start of the next World::Frame, before any component runs.
+
+#include "engine/input/devices/Touch.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/World.h"
+#include "engine/ui/GuiStyle.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace nf {
+
+class Input;
+
+struct TouchButton {
+    std::string label;       // drawn on the button
+    std::string button;      // input button held while pressed ("Fire"), or
+    std::string key;         // input key held while pressed ("1")
+    Vec2 anchor{1, 1};       // fraction of the screen from the top-left
+    Vec2 position{-80, -80}; // centre, in units from the anchor (+y down)
+    float size = 70;         // side of the square, in units
+};
+
+class TouchControls : public Component {
+public:
+    float referenceHeight = 600; // screen height that one unit per pixel is laid out for
+
+    bool stick = true;
+    Vec2 stickAnchor{0, 1};
+    Vec2 stickPosition{120, -120};
+    float stickRadius = 70;
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+
+    bool look = true;
+    Vec4 lookArea{0.5f, 0, 0.5f, 1}; // x, y, width, height as fractions of the screen
+    float lookSensitivity = 0.2f;    // axis value per unit dragged
+    std::string lookXAxis = "Mouse X";
+    std::string lookYAxis = "Mouse Y";
+
+    std::vector<TouchButton> buttons;
+
+    Color color{1, 1, 1, 0.35f}; // stick base and buttons; pressed parts draw brighter
+    float guiDepth = 10;         // immediate-mode depth (a lower depth draws over)
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnGUI() override;
+
+    // Layout in pixels for the world's screen.
+    float Unit() const;
+    Vec2 StickCenter() const;
+    float StickRadiusPixels() const;
+    GuiRect LookRect() const;
+    GuiRect ButtonRect(size_t i) const;
+
+    // State the service keeps up to date.
+    Vec2 StickValue() const { return stickValue_; } // +x right, +y up
+    bool ButtonHeld(size_t i) const { return i < held_.size() && held_[i] > 0; }
+
+private:
+    friend class TouchService;
+    Vec2 stickValue_{0};
+    Vec2 lookDrag_{0};      // pixels dragged this frame
+    std::vector<int> held_; // fingers on each button
+};
+
+class TouchService : public WorldService {
+public:
+    explicit TouchService(World& world) : world_(world) {}
+    static TouchService& Of(World& world) { return world.GetOrAddService<TouchService>(); }
+
+    int Order() const override { return -900; } // after the input layer opened the frame
+    void BeginFrame() override;
+    void OnClear() override;
+
+    void Queue(const TouchEvent& e) { queue_.push_back(e); }
+    void Queue(const std::vector<TouchEvent>& events);
+
+    int FingersDown() const { return int(fingers_.size()); }
+
+    void AddSet(TouchControls* set);
+    void RemoveSet(TouchControls* set); // lets go of everything its fingers held
+
+private:
+    enum class Target { None, Pointer, Stick, Look, Button };
+    struct Finger {
+        Target target = Target::None;
+        TouchControls* set = nullptr;
+        size_t button = 0;
+        Vec2 last{};
+    };
+    void Down(int64_t id, Vec2 at, Input& in);
+    void Move(Finger& f, Vec2 at, Input& in);
+    void Up(int64_t id, Vec2 at, Input& in);
+    void Release(Finger& f, Input* in);
+    void Hold(const TouchButton& b, bool down, Input* in);
+    void UpdateStick(TouchControls& set, Vec2 at);
+
+    World& world_;
+    std::vector<TouchEvent> queue_;
+    std::vector<TouchControls*> sets_; // enabled sets, in the order they came
+    std::map<int64_t, Finger> fingers_;
+    std::map<std::string, int, std::less<>> namesHeld_; // fingers holding each button or key
+    std::set<std::string, std::less<>> axesFed_;        // fed once, so they return to 0
+};
+
+} // namespace nf
