@@ -8,14 +8,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "game/conventions/Conventions.h"
+#include "game/flow/ScoreManager.h"
 
 #include <cstdio>
 
 namespace nf {
 
 namespace {
-const MessageName kAddScore{"addScore"};
-
 // The health text: up to seven significant digits, no fixed decimals (100, 87.5).
 std::string GeneralNumber(float v) {
     char buf[32];
@@ -73,9 +72,9 @@ void HealthScript::Medic(int medic) {
     hitPoints += float(medic);
     if (hitPoints > float(maxHitPoints)) {
         if (SceneObject* sm = world().Find(objname::ScoreManager)) {
-            scoreManager = MakeRef(sm->FindComponent("ScoreManager"));
-            if (scoreManager)
-                sm->SendMessage(kAddScore, MessageArg(RoundToInt(hitPoints - float(maxHitPoints))));
+            scoreManager = MakeRef(sm->GetComponent<ScoreManager>());
+            if (ScoreManager* score = scoreManager.get())
+                score->addScore(RoundToInt(hitPoints - float(maxHitPoints)));
         }
         hitPoints = float(maxHitPoints); // capped even when the overflow has nowhere to go
     }

@@ -18,6 +18,7 @@ class AudioSource;
 struct AudioClip;
 struct GuiSkin;
 class Texture;
+class ScoreManager;
 
 class HealthScript : public Component {
 public:
@@ -38,7 +39,7 @@ public:
     float t = 0;                      // seconds left of the damage flash
     float alpha = 0;                  // overlay opacity; runs from 2 down after a hit
     bool isDead = false;              // not read
-    Ref<Component> scoreManager;      // ScoreManager component, found by name when healing overflows
+    Ref<ScoreManager> scoreManager;   // found by name when healing overflows
     Ref<SceneObject> camShake;        // view node moved by the shake
     Vec3 originalPos{0};              // camShake's local rest position, taken at start
 
