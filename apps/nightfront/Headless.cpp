@@ -1,5 +1,7 @@
 #include "apps/nightfront/Runner.h"
 
+#include "apps/nightfront/Bot.h"
+
 #include "engine/app/Application.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioService.h"
@@ -98,12 +100,17 @@ int RunHeadless(const RunOptions& o) {
         app.scenes().LoadSceneNow(o.scene);
     }
 
+    std::unique_ptr<Bot> bot;
+    if (o.bot) bot = std::make_unique<Bot>(app);
+
     const int64_t frames = o.FrameCount();
     int64_t ran = 0;
     while (ran < frames && !app.QuitRequested()) {
         app.Frame(float(o.dt));
         ++ran;
+        if (bot && bot->MissionComplete()) break;
     }
+    bot.reset();
 
     if (recorder) {
         recorder->Stop();

@@ -31,7 +31,7 @@ const char* UsageText() {
            "                  [--frames N | --seconds S] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
-           "                  [--record FILE] [--screenshot OUT.png]\n"
+           "                  [--record FILE] [--screenshot OUT.png] [--bot]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -142,6 +142,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
                 return false;
             }
             o.record = v;
+        } else if (flag == "--bot") {
+            o.bot = true;
         } else if (flag == "--screenshot") {
             if (!value(v)) return false;
             if (v.empty()) {
@@ -172,6 +174,10 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
     }
     if (check && argc > 2 && (o.contentDir.empty() || argc != 4)) {
         error = "--check-content takes only --content DIR";
+        return false;
+    }
+    if (o.bot && !headless) {
+        error = "--bot plays headless runs only; add --headless";
         return false;
     }
     if (headless && !o.screenshot.empty()) {

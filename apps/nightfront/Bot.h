@@ -1,0 +1,33 @@
+#pragma once
+// A small aiming bot for headless mission runs. It reads the scene to pick the nearest living
+// zombie and acts only through the input layer, as a player would: look and movement axes,
+// "Fire" and "Reload".
+
+#include "engine/input/Input.h"
+
+namespace nf {
+
+class Application;
+
+class Bot {
+public:
+    explicit Bot(Application& app);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    // True once the mission-complete screen shows.
+    bool MissionComplete() const;
+    int Shots() const { return shots_; }
+
+private:
+    void Feed(Input& in);
+
+    Application& app_;
+    int feeder_ = 0;
+    int shots_ = 0;
+    int frame_ = 0;
+    bool fireHeld_ = false;
+};
+
+} // namespace nf
