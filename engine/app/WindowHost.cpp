@@ -2,11 +2,13 @@
 
 #include "engine/input/devices/InputDevices.h"
 #include "engine/render/RenderService.h"
-#include "engine/scene/AssetCache.h"
 #include "engine/render/Window.h"
+#include "engine/scene/AssetCache.h"
+#include "engine/ui/TouchControls.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 
 namespace nf {
 
@@ -24,10 +26,16 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     RenderService& render = world.GetOrAddService<RenderService>();
     (void)render;
 
-    // Keyboard, mouse and controllers feed the input layer at the start of every frame.
+    // Keyboard, mouse and controllers feed the input layer at the start of every frame; fingers
+    // go on to the on-screen controls. NF_TOUCH_MOUSE=1 lets the mouse play a finger.
     InputDevices devices(app.input());
     devices.LoadMap((ContentRoot() / "input/input_map.json").string(), world.log());
-    app.inputService().AddFeeder([&devices](Input&) { devices.BeginFrame(); });
+    const char* touchMouse = std::getenv("NF_TOUCH_MOUSE");
+    devices.mouseAsTouch = touchMouse && std::string(touchMouse) == "1";
+    app.inputService().AddFeeder([&devices, &world](Input&) {
+        devices.BeginFrame();
+        TouchService::Of(world).Queue(devices.TakeTouchEvents());
+    });
     bool relative = false;
 
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -51,8 +59,9 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         last = now;
         app.Frame(dt);
         ++frame;
-        // The cursor lock a component asks for is applied to the window.
-        const bool wantRelative = app.input().cursorLock == CursorLock::Locked;
+        // The pointer is captured for a component's cursor lock, and for looking while the game
+        // wants it (see InputDevices), which leaves the input layer's lock state alone.
+        const bool wantRelative = devices.PointerCaptured();
         if (wantRelative != relative && !shot) {
             SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE);
             relative = wantRelative;

@@ -134,6 +134,72 @@ TEST_F(Devices, MouseMotionIsPerFrameAndKeysKeepTheirNames) {
     EXPECT_TRUE(input.GetKey("Escape"));
 }
 
+SDL_Event Click(uint8_t button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = 100;
+    e.button.y = 50;
+    return e;
+}
+
+// Presses shorter than a frame still reach the bound buttons in that frame.
+TEST_F(Devices, APressAndReleaseInsideOneFrameReachTheButton) {
+    Frame({Click(SDL_BUTTON_LEFT, true), Click(SDL_BUTTON_LEFT, false), Key(SDL_SCANCODE_SPACE, true),
+           Key(SDL_SCANCODE_SPACE, false), PadButton(SDL_CONTROLLER_BUTTON_X, true),
+           PadButton(SDL_CONTROLLER_BUTTON_X, false)});
+    for (const char* name : {"Fire", "Jump", "Reload"}) {
+        EXPECT_TRUE(input.GetButtonDown(name)) << name;
+        EXPECT_TRUE(input.GetButtonUp(name)) << name;
+        EXPECT_FALSE(input.GetButton(name)) << name;
+    }
+    EXPECT_TRUE(input.GetPointerButtonDown(0));
+    EXPECT_EQ(input.PointerPosition(), Vec2(100, 50));
+    Frame({});
+    EXPECT_FALSE(input.GetButtonDown("Fire"));
+    // Pointer presses fed by another source (a finger on the GUI) do not fire.
+    input.BeginFrame();
+    input.SetPointerButton(0, true, InputSource::Touch);
+    devices.BeginFrame();
+    EXPECT_FALSE(input.GetButton("Fire"));
+}
+
+TEST_F(Devices, PointerCaptureFollowsTheGameEscapeAndClicks) {
+    EXPECT_FALSE(devices.PointerCaptured());
+    devices.pointerCaptureWanted = true; // a mission is played, no menu open
+    Frame({});
+    EXPECT_TRUE(devices.PointerCaptured());
+    EXPECT_EQ(input.cursorLock, CursorLock::None); // the input layer's lock is left alone
+
+    Frame({Key(SDL_SCANCODE_ESCAPE, true)});
+    EXPECT_FALSE(devices.PointerCaptured());
+    EXPECT_TRUE(input.GetKeyDown("Escape")); // the game still sees the key
+
+    // The click that takes the pointer back does not shoot.
+    Frame({Click(SDL_BUTTON_LEFT, true)});
+    EXPECT_TRUE(devices.PointerCaptured());
+    EXPECT_FALSE(input.GetButton("Fire"));
+    Frame({Click(SDL_BUTTON_LEFT, false)});
+    EXPECT_FALSE(input.GetButtonUp("Fire"));
+    Frame({Click(SDL_BUTTON_LEFT, true)});
+    EXPECT_TRUE(input.GetButtonDown("Fire"));
+
+    // A menu opening and closing again captures anew, even after Escape.
+    Frame({Key(SDL_SCANCODE_ESCAPE, true)});
+    devices.pointerCaptureWanted = false;
+    Frame({});
+    EXPECT_FALSE(devices.PointerCaptured());
+    devices.pointerCaptureWanted = true;
+    Frame({});
+    EXPECT_TRUE(devices.PointerCaptured());
+
+    // A component's lock always captures.
+    devices.pointerCaptureWanted = false;
+    input.cursorLock = CursorLock::Locked;
+    Frame({Key(SDL_SCANCODE_ESCAPE, true)});
+    EXPECT_TRUE(devices.PointerCaptured());
+}
+
 TEST(DeviceMap, BadEntriesAreReportedAndLeftOut) {
     Input input;
     InputDevices devices(input);
