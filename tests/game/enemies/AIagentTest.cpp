@@ -283,8 +283,8 @@ TEST_P(SoldierRange, AttacksBelowAndChasesAboveAttackingState) {
     const Vec3 at = ai->object().Position(); // set on the mesh by its agent
     SceneObject& p = AddPlayer(at + Vec3(0, 1, 6 + c.offset));
     ai->attackingState = Distance(at, at + Vec3(0, 1, 6)); // the very number distance reads
-    ai->isSeen = c.seen;
     Frames(1);
+    ai->isSeen = c.seen; // by hand: no sight test runs
     EXPECT_FLOAT_EQ(ai->distance, Distance(ai->object().Position(), p.Position()));
     ai->ChangeState(c.from);
     EXPECT_EQ(ai->CurrentState, c.after);
@@ -295,10 +295,8 @@ TEST_P(SoldierRange, AttacksBelowAndChasesAboveAttackingState) {
     if (!c.holds) return;
     Seconds(1);
     EXPECT_EQ(ai->CurrentState, c.after);
-    if (c.after == STATES::ATTACK)
-        EXPECT_GE(LogCount("Attacking"), 60);
-    else
-        EXPECT_EQ(LogCount("Attacking"), 0);
+    EXPECT_EQ(LogCount("Attacking") >= 60, c.after == STATES::ATTACK);
+    EXPECT_EQ(LogCount("Attacking") == 0, c.after == STATES::CHASE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
