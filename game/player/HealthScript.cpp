@@ -3,12 +3,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/ScoreManager.h"
+#include "game/weapons/WeaponScriptNEW.h"
 
 #include <cstdio>
 
@@ -22,18 +22,6 @@ std::string GeneralNumber(float v) {
     return buf;
 }
 
-// Sets `aiming` on the first weapon component of the scene, which hides its crosshair.
-void SetFirstWeaponAiming(World& world) {
-    const TypeInfo* weaponType = TypeRegistry::Get().Find("WeaponScriptNEW");
-    if (!weaponType) return; // no weapon type in this build
-    const FieldInfo* aiming = weaponType->FindField("aiming");
-    if (!aiming || aiming->type->kind != FieldKind::Bool) return;
-    for (Component* c : world.AllComponents()) {
-        if (c->type() != weaponType || c->IsDestroyed() || !c->object().ActiveInHierarchy()) continue;
-        *static_cast<bool*>(aiming->Address(c)) = true;
-        return;
-    }
-}
 } // namespace
 
 void HealthScript::Start() {
@@ -83,7 +71,8 @@ void HealthScript::Medic(int medic) {
 void HealthScript::Die() {
     if (SceneObject* g = gameOver.get()) g->SetActive(true);
     world().time().timeScale = 0;
-    SetFirstWeaponAiming(world());
+    // The first weapon found stops drawing its crosshair.
+    if (auto* weapon = world().FindObjectOfType<WeaponScriptNEW>()) weapon->aiming = true;
 }
 
 Routine HealthScript::Shake(float /*unused*/) {

@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "game/flow/ScoreManager.h"
+#include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace nf::testing {
@@ -76,6 +77,17 @@ TEST_F(HealthScriptTest, DeathFreezesGameTimeButTheGuiGoesOn) {
     EXPECT_EQ(player->Position(), at);
     EXPECT_TRUE(GameOver()->ActiveInHierarchy());
     EXPECT_NE(Gui::Of(world()).FindDraw("YOU ARE DEAD"), nullptr);
+}
+
+TEST_F(HealthScriptTest, DeathSetsAimingOnTheWeaponSoItsCrosshairGoes) {
+    ASSERT_TRUE(
+        LoadScene(R"({"objects":[{"name":"Gun","components":[{"type":"WeaponScriptNEW"}]}]})", "gun.json"));
+    auto* weapon = world().Find("Gun")->GetComponent<WeaponScriptNEW>();
+    ASSERT_NE(weapon, nullptr);
+    health->PlayerDamage(50);
+    EXPECT_FALSE(weapon->aiming);
+    health->PlayerDamage(50);
+    EXPECT_TRUE(weapon->aiming);
 }
 
 TEST_F(HealthScriptTest, HealingOverflowGoesToTheScore) {
