@@ -10,9 +10,18 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
+#include "game/player/BreathAnim.h"
+#include "game/player/CursorHit.h"
+#include "game/player/Delayeffect.h"
 #include "game/player/FPSController.h"
+#include "game/player/FlashLight.h"
+#include "game/player/HeadLook.h"
 #include "game/player/HealthScript.h"
+#include "game/player/LockCursor.h"
 #include "game/player/MouseLook.h"
+#include "game/player/PlayerSpawner.h"
+#include "game/player/StabilizeKickback.h"
+#include "game/player/USE.h"
 
 namespace nf {
 
@@ -105,10 +114,60 @@ void RegisterMouseLook() {
         .Handler<&MouseLook::SetRotation>("SetRotation");
 }
 
+void RegisterAids() {
+    auto& r = TypeRegistry::Get();
+    r.Add<USE>("USE")
+        .Field("maxRayDistance", &USE::maxRayDistance)
+        .Field("layerMask", &USE::layerMask)
+        .Field("mySkin", &USE::mySkin)
+        .Field("showGui", &USE::showGui);
+    r.Add<LockCursor>("LockCursor");
+    r.Add<FlashLight>("FlashLight")
+        .Field("linkedLight", &FlashLight::linkedLight)
+        .Handler<&FlashLight::LightOff>("LightOff");
+    r.Add<BreathAnim>("BreathAnim")
+        .Field("anim", &BreathAnim::anim)
+        .Field("breathAnim", &BreathAnim::breathAnim)
+        .Field("idleAnim", &BreathAnim::idleAnim);
+    r.Add<StabilizeKickback>("StabilizeKickback")
+        .Field("returnSpeed", &StabilizeKickback::returnSpeed)
+        .Field("myTransform", &StabilizeKickback::myTransform);
+    r.Add<Delayeffect>("Delayeffect")
+        .Field("amount", &Delayeffect::amount)
+        .Field("maxAmount", &Delayeffect::maxAmount)
+        .Field("smooth", &Delayeffect::smooth);
+    r.Add<PlayerSpawner>("PlayerSpawner")
+        .Field("playerPos", &PlayerSpawner::playerPos)
+        .Field("spwanPosition", &PlayerSpawner::spwanPosition);
+
+    RecordBuilder<BendingSegment>("BendingSegment")
+        .Field("firstTransform", &BendingSegment::firstTransform)
+        .Field("lastTransform", &BendingSegment::lastTransform)
+        .Field("thresholdAngleDifference", &BendingSegment::thresholdAngleDifference)
+        .Field("bendingMultiplier", &BendingSegment::bendingMultiplier)
+        .Field("maxAngleDifference", &BendingSegment::maxAngleDifference)
+        .Field("maxBendingAngle", &BendingSegment::maxBendingAngle)
+        .Field("responsiveness", &BendingSegment::responsiveness);
+    RecordBuilder<NonAffectedJoints>("NonAffectedJoints")
+        .Field("joint", &NonAffectedJoints::joint)
+        .Field("effect", &NonAffectedJoints::effect);
+    r.Add<HeadLook>("HeadLook")
+        .Field("segments", &HeadLook::segments)
+        .Field("nonAffectedJoints", &HeadLook::nonAffectedJoints)
+        .Field("headLookVector", &HeadLook::headLookVector)
+        .Field("headUpVector", &HeadLook::headUpVector)
+        .Field("target", &HeadLook::target)
+        .Field("effect", &HeadLook::effect);
+    r.Add<CursorHit>("CursorHit")
+        .Field("headLookVehicle", &CursorHit::headLookVehicle)
+        .Field("headLookHelicopter", &CursorHit::headLookHelicopter);
+}
+
 } // namespace
 
 void RegisterPlayerTypes() {
     RegisterMouseLook();
+    RegisterAids();
     RegisterHealthScript();
     RegisterFPSController();
 }

@@ -1,0 +1,14 @@
+#include "game/player/CursorHit.h"
+
+#include "engine/scene/SceneObject.h"
+#include "game/player/HeadLook.h"
+
+namespace nf {
+
+void CursorHit::LateUpdate() {
+    const Vec3 p = object().Position();
+    if (HeadLook* h = headLookVehicle.get()) h->target = p;
+    if (HeadLook* h = headLookHelicopter.get()) h->target = p;
+}
+
+} // namespace nf

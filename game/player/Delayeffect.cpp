@@ -1,0 +1,22 @@
+#include "game/player/Delayeffect.h"
+
+#include "engine/app/InputService.h"
+#include "engine/scene/SceneObject.h"
+#include "game/conventions/Conventions.h"
+
+namespace nf {
+
+void Delayeffect::Start() {
+    def = object().LocalPosition();
+}
+
+void Delayeffect::Update() {
+    const Input& in = world().GetOrAddService<InputService>().input();
+    if (in.cursorLock == CursorLock::None) return; // a free pointer is not looking: hold still
+    const float x = Clamp(-in.GetAxis(axis_name::MouseX) * amount, -maxAmount, maxAmount);
+    const float y = Clamp(-in.GetAxis(axis_name::MouseY) * amount, -maxAmount, maxAmount);
+    const Vec3 target{def.x + x, def.y + y, def.z};
+    object().SetLocalPosition(Lerp(object().LocalPosition(), target, time().deltaTime * smooth));
+}
+
+} // namespace nf
