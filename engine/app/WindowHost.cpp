@@ -32,9 +32,10 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     devices.LoadMap((ContentRoot() / "input/input_map.json").string(), world.log());
     const char* touchMouse = std::getenv("NF_TOUCH_MOUSE");
     devices.mouseAsTouch = touchMouse && std::string(touchMouse) == "1";
-    app.inputService().AddFeeder([&devices, &world](Input&) {
+    TouchService& touch = TouchService::Of(world); // made here, not while services run
+    app.inputService().AddFeeder([&devices, &touch](Input&) {
         devices.BeginFrame();
-        TouchService::Of(world).Queue(devices.TakeTouchEvents());
+        touch.Queue(devices.TakeTouchEvents());
     });
     bool relative = false;
 
