@@ -33,7 +33,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     const char* touchMouse = std::getenv("NF_TOUCH_MOUSE");
     devices.mouseAsTouch = touchMouse && std::string(touchMouse) == "1";
     TouchService& touch = TouchService::Of(world); // made here, not while services run
-    app.inputService().AddFeeder([&devices, &touch](Input&) {
+    const int feeder = app.inputService().AddFeeder([&devices, &touch](Input&) {
         devices.BeginFrame();
         touch.Queue(devices.TakeTouchEvents());
     });
@@ -78,6 +78,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
             if (left > 0.001) SDL_Delay(Uint32(left * 1000));
         }
     }
+    app.inputService().RemoveFeeder(feeder); // the devices end with this function
     if (shot) {
         std::string why;
         if (!world.service<RenderService>()->SaveScreenshot(o.screenshot, &why)) {
