@@ -12,6 +12,11 @@ void TrackTargets::Resolve(const AnimationClip& c, SceneObject& root, Component&
             lost |= !objects[i] && !reported[i];
         if (!lost) return;
     }
+    if (clip != &c) {
+        // Another clip: its tracks name other objects, so nothing of the last clip's look-up holds.
+        objects.clear();
+        reported.clear();
+    }
     clip = &c;
     objects.resize(c.tracks.size());
     reported.resize(c.tracks.size(), false);

@@ -148,3 +148,51 @@ TEST(ControllerParsing, BadFieldsAreNamed) {
 
 } // namespace
 } // namespace nf::test
+
+namespace nf::test {
+namespace {
+
+// States whose clips move different children: a new state's clip must write to its own children,
+// not to the ones the slot's previous clip named at the same track index.
+TEST_F(AnimWorld, EachStateWritesOnlyTheChildrenItsClipNames) {
+    const fs::path dir = fs::temp_directory_path() / ("nf_anim_targets_" + std::to_string(::getpid()));
+    world.CreateObject("Arm", root);
+    world.CreateObject("Leg", root);
+    auto clip = [&](const char* name, const char* child, float x) {
+        Write(dir / "anim" / name,
+              std::string(R"({ "length": 1, "tracks": [ { "path": ")") + child +
+                  R"(", "property": "localPosition", "keys": [ { "time": 0, "value": [)" + std::to_string(x) +
+                  R"(, 0, 0] } ] } ] })");
+    };
+    clip("idle.json", "Part", 1);
+    clip("arm.json", "Arm", 7);
+    clip("leg.json", "Leg", 9);
+    Write(dir / "anim" / "c.controller.json", R"({
+      "parameters": [ { "name": "step", "type": "float" } ], "defaultState": "Idle",
+      "states": [ { "name": "Idle", "clip": "anim/idle.json" }, { "name": "Arm", "clip": "anim/arm.json" },
+                  { "name": "Leg", "clip": "anim/leg.json" } ],
+      "transitions": [
+        { "from": "Idle", "to": "Arm", "duration": 0, "conditions": [ { "parameter": "step", "mode": "greater", "threshold": 0.5 } ] },
+        { "from": "Arm", "to": "Leg", "duration": 0, "conditions": [ { "parameter": "step", "mode": "greater", "threshold": 1.5 } ] } ] })");
+    SetContentRoot(dir);
+    auto& animator = root->AddComponent<Animator>();
+    std::string error;
+    animator.controller.path = "anim/c.controller.json";
+    animator.controller.ptr = LoadAsset<AnimatorController>(animator.controller.path, error);
+    ASSERT_TRUE(animator.controller.ptr) << error;
+    animator.Awake();
+    Run(2, 0.05f);
+    animator.SetFloat("step", 1);
+    Run(2, 0.05f);
+    animator.SetFloat("step", 2);
+    Run(2, 0.05f);
+    EXPECT_EQ(animator.CurrentStateName(), "Leg");
+    EXPECT_NEAR(root->FindChild("Leg")->LocalPosition().x, 9, 1e-4f);
+    EXPECT_NEAR(root->FindChild("Arm")->LocalPosition().x, 7, 1e-4f);
+    EXPECT_NEAR(part->LocalPosition().x, 1, 1e-4f) << "the idle clip's child keeps the idle pose";
+    ClearAssetCache();
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace nf::test
