@@ -28,7 +28,16 @@ void NavGeometry::AddMesh(const std::vector<Vec3>& verts, const std::vector<int>
     }
 }
 
-void NavGeometry::AddBox(Vec3 centre, Vec3 h, Quat rotation) {
+void NavGeometry::AddBox(Vec3 centre, Vec3 h, Quat rotation, bool solid) {
+    if (solid && std::abs(Rotate(rotation, Vec3(0, 1, 0)).y) > 0.9999f) {
+        Solid s;
+        const float xs[4] = {-h.x, h.x, h.x, -h.x}, zs[4] = {-h.z, -h.z, h.z, h.z};
+        for (int i = 0; i < 4; ++i)
+            s.corners[i] = centre + Rotate(rotation, Vec3(xs[i], 0, zs[i]));
+        s.bottom = centre.y - h.y;
+        s.top = centre.y + h.y;
+        solids.push_back(s);
+    }
     const int base = int(vertices.size());
     for (int i = 0; i < 8; ++i) {
         Vec3 local{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
@@ -44,6 +53,7 @@ void NavGeometry::AddBox(Vec3 centre, Vec3 h, Quat rotation) {
 void NavGeometry::Clear() {
     vertices.clear();
     indices.clear();
+    solids.clear();
 }
 
 NavVoxelSizes VoxelSizes(const NavBuildSettings& s) {
@@ -133,6 +143,17 @@ bool BuildDetourMesh(const NavGeometry& g, const NavBuildSettings& s, DetourMesh
     if (!p.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.solid, *p.chf)) {
         error = "cannot compact the height field";
         return false;
+    }
+    // Ground inside solid boxes goes; a box's own top (at its top) stays.
+    for (const NavGeometry::Solid& solid : g.solids) {
+        float corners[12];
+        for (int i = 0; i < 4; ++i) {
+            corners[i * 3] = solid.corners[i].x;
+            corners[i * 3 + 1] = solid.bottom;
+            corners[i * 3 + 2] = solid.corners[i].z;
+        }
+        if (solid.top - cfg.ch > solid.bottom)
+            rcMarkConvexPolyArea(&ctx, corners, 4, solid.bottom, solid.top - cfg.ch, RC_NULL_AREA, *p.chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *p.chf)) {
         error = "cannot erode the walkable area";

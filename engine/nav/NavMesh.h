@@ -25,8 +25,17 @@ struct NavGeometry {
 
     void AddTriangle(Vec3 a, Vec3 b, Vec3 c);
     void AddMesh(const std::vector<Vec3>& verts, const std::vector<int>& tris, const Mat4& toWorld);
-    void AddBox(Vec3 centre, Vec3 halfExtents, Quat rotation = kIdentity);
+    // A solid box also clears the ground inside it: Recast sees only surfaces, and the floor
+    // under a large box would otherwise be a walkable island within its walls. Only
+    // upright boxes (turned about y alone) are cleared; a tilted one is a ramp to walk on.
+    void AddBox(Vec3 centre, Vec3 halfExtents, Quat rotation = kIdentity, bool solid = false);
     int TriangleCount() const { return int(indices.size() / 3); }
+
+    struct Solid {
+        Vec3 corners[4]; // the footprint, in order round it
+        float bottom, top;
+    };
+    std::vector<Solid> solids;
     void Clear();
 };
 

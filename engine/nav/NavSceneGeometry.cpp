@@ -28,11 +28,11 @@ void AddCollider(const Collider& c, NavGeometry& out) {
     const Vec3 centre = o.Position() + Rotate(q, d.center * scale);
     switch (d.kind) {
     case ShapeKind::Box:
-        out.AddBox(centre, glm::abs(d.size * scale) * 0.5f, q);
+        out.AddBox(centre, glm::abs(d.size * scale) * 0.5f, q, true);
         return;
     case ShapeKind::Sphere: {
         const float r = std::abs(d.radius) * std::max({absScale.x, absScale.y, absScale.z});
-        out.AddBox(centre, Vec3(r), q);
+        out.AddBox(centre, Vec3(r), q, true);
         return;
     }
     case ShapeKind::Capsule: {
@@ -44,7 +44,7 @@ void AddCollider(const Collider& c, NavGeometry& out) {
         const float r = std::abs(d.radius) * across;
         const float halfLength = std::max(std::abs(d.height) * along * 0.5f, r);
         const Vec3 half = Vec3(r) + AxisVector(dir) * (halfLength - r);
-        out.AddBox(centre, half, q);
+        out.AddBox(centre, half, q, true);
         return;
     }
     case ShapeKind::Mesh: {
