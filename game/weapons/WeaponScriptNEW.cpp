@@ -360,9 +360,9 @@ Routine WeaponScriptNEW::Reload() {
     } else {
         if (aSource) aSource->PlayOneShot(soundReload, 1);
         co_await Wait(reloadTime);
-        const int lo = magazines;
-        const int hi = magazines + bulletsLeft;
-        const int load = bulletsPerMag < lo ? lo : (bulletsPerMag > hi ? hi : bulletsPerMag);
+        // A full magazine or all that is left; a pickup during the wait may have raised the
+        // supply above a magazine, and the magazine still holds no more than bulletsPerMag.
+        const int load = std::min(bulletsPerMag, magazines + bulletsLeft);
         magazines = magazines + bulletsLeft - load;
         bulletsLeft = load;
     }
