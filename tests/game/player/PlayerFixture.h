@@ -43,7 +43,7 @@ protected:
             in.SetAxis("Vertical", pad.v);
             in.SetAxis("Mouse X", pad.mx);
             in.SetAxis("Mouse Y", pad.my);
-            for (const char* b : {"Jump", "Run", "Crouch", "Prone", "Fire2"})
+            for (const char* b : {"Jump", "Run", "Crouch", "Prone", "Fire2", "Use"})
                 in.SetButton(b, pad.held.count(b) > 0);
             for (const auto& b : pad.tapNext)
                 in.SetButton(b, true);
