@@ -62,6 +62,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         ++frame;
         // The pointer is captured for a component's cursor lock, and for looking while the game
         // wants it (see InputDevices), which leaves the input layer's lock state alone.
+        devices.pointerCaptureWanted = app.input().pointerCaptureWanted;
         const bool wantRelative = devices.PointerCaptured();
         if (wantRelative != relative && !shot) {
             SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE);

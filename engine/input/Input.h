@@ -63,6 +63,10 @@ public:
     // directly is not reported to listeners; SetCursorLock is (the script timeline uses it).
     CursorLock cursorLock = CursorLock::None;
     bool cursorVisible = true;
+    // The game wants the desktop pointer captured for looking (a mission in play, no menu
+    // open). Unlike cursorLock it is not the lock state the game's rules read; the desktop
+    // back end captures while it is set, until Escape gives the pointer back.
+    bool pointerCaptureWanted = false;
 
     // Frames. BeginFrame clears the this-frame flags; call it once per frame before any source
     // feeds. The plain form counts frames from 0; the other follows the frame loop's own count.
