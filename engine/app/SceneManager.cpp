@@ -59,6 +59,10 @@ bool SceneManager::LoadBuildList(const std::filesystem::path& file) {
     const auto& scenes = doc["scenes"];
     for (size_t i = 0; i < scenes.size(); ++i) {
         std::string where = name + ": scenes[" + std::to_string(i) + "]: ";
+        if (scenes[i].is_null()) { // an index kept free for a scene still to come
+            list.emplace_back();
+            continue;
+        }
         if (!scenes[i].is_string()) {
             world_.log().Error(where + "expected a scene path");
             list.emplace_back(); // keeps the later indices where the file puts them

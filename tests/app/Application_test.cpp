@@ -162,6 +162,17 @@ TEST_F(SceneManagerTest, BadBuildListsAreReportedAndKeepTheListInUse) {
     EXPECT_EQ(world().log().ErrorCount(), 1);
 }
 
+TEST_F(SceneManagerTest, ANullEntryKeepsAnIndexFreeWithoutAnError) {
+    dir_.Write("scenes/free.json", R"({"scenes":["scenes/a.json",null,"scenes/b.json"]})");
+    world().log().Clear();
+    EXPECT_TRUE(app_->scenes().LoadBuildList("scenes/free.json"));
+    EXPECT_EQ(world().log().ErrorCount(), 0);
+    ASSERT_EQ(app_->scenes().SceneCount(), 3);
+    EXPECT_TRUE(app_->scenes().LoadSceneNow(2));
+    EXPECT_FALSE(app_->scenes().LoadSceneNow(1)) << "nothing to load at a free index";
+    EXPECT_EQ(world().log().ErrorCount(), 1);
+}
+
 // Input is ready before any component's Update in the frame its events are due.
 struct JumpWatcher : Component {
     std::shared_ptr<std::vector<int64_t>> downFrames = std::make_shared<std::vector<int64_t>>();
