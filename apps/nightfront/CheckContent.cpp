@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioService.h"
 #include "engine/scene/AssetCache.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ struct TempDir {
 } // namespace
 
 int RunCheckContent(const RunOptions& o) {
+    AudioService::SetDefaults({AudioBackend::Null, "", false}); // checking plays nothing
     const fs::path root = ContentDirFor(o);
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
