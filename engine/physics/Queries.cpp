@@ -61,7 +61,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 bool RayEnds(Vec3 origin, Vec3 direction, float maxDistance, Vec3& to) {
     float len = Length(direction);
     if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return false;
-    to = origin + direction / len * std::min(maxDistance, 1e5f);
+    // A direction that is already unit length is used as given: rescaling it moves the ray's
+    // end by a last bit, which changes which grazing edge hits Bullet reports.
+    const Vec3 unit = std::fabs(len - 1.0f) <= 1e-7f ? direction : direction / len;
+    to = origin + unit * std::min(maxDistance, 1e5f);
     return true;
 }
 

@@ -13,14 +13,12 @@
 #include "game/flow/MainManager.h"
 #include "game/flow/MenuManager.h"
 #include "game/flow/MissionUnlocking.h"
-#include "game/flow/NavFromColliders.h"
 #include "game/flow/ScoreManager.h"
 #include "game/flow/TimeCountDown.h"
 
 namespace nf {
 
 void RegisterFlowTypes() {
-    RegisterStaticColliderNavSource();
     auto& r = TypeRegistry::Get();
     r.Add<MenuManager>("MenuManager")
         .Field("loadScreen", &MenuManager::loadScreen)
