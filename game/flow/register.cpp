@@ -12,6 +12,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/flow/MissionPointerCapture.h"
 #include "game/flow/MissionUnlocking.h"
 #include "game/flow/ScoreManager.h"
 #include "game/flow/TimeCountDown.h"
@@ -77,6 +78,7 @@ void RegisterFlowTypes() {
         .Handler<&ScoreManager::addScore>("addScore")
         .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
         .Handler<&ScoreManager::PlayerDead>("PlayerDead");
+    r.Add<MissionPointerCapture>("MissionPointerCapture").Field("screens", &MissionPointerCapture::screens);
 }
 
 } // namespace nf
