@@ -11,6 +11,7 @@
 #include "engine/scene/Field.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
+#include "game/weapons/WeaponManager.h" // complete type for the wm field's registration
 
 #include <string>
 
@@ -73,7 +74,7 @@ public:
     Vec3 lastPosition{0};             // currentPosition of the previous frame
     float highestPoint = 0;           // highest height since leaving the ground
     Ref<HealthScript> hs;             // takes fall and drowning damage
-    Ref<Component> wm;                // weapon inventory (EnterWater / ExitWater)
+    Ref<WeaponManager> wm;            // weapon inventory (EnterWater / ExitWater)
     Ref<Component> footsteps;         // footsteps component; its JumpLand routine plays landings
     float crouchProneSpeed = 3;       // units/s the camera pivot moves toward its rest height
     float distanceToObstacle = 0;     // free height found by the last CheckDistance

@@ -11,8 +11,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
 #include "game/player/FPSController.h"
+#include "game/player/HealthScript.h"
 #include "game/weapons/CrosshairSimple.h"
+#include "game/weapons/NoWeapon.h"
+#include "game/weapons/Pickup.h"
 #include "game/weapons/SniperScoperHandler.h"
+#include "game/weapons/WeaponIndex.h"
+#include "game/weapons/WeaponManager.h"
 #include "game/weapons/WeaponScriptNEW.h"
 
 namespace nf {
@@ -97,6 +102,7 @@ void RegisterWeaponScript() {
         .Field("fireEmptyAnim", &W::fireEmptyAnim)
         .Field("switchAnim", &W::switchAnim)
         .Field("fpscontroller", &W::fpscontroller)
+        .Field("wepManager", &W::wepManager)
         .Field("mySkin", &W::mySkin)
         .Field("muzzleFlash", &W::muzzleFlash)
         .Field("muzzleLight", &W::muzzleLight)
@@ -109,10 +115,57 @@ void RegisterWeaponScript() {
         .Handler<&W::Deselect>("Deselect");
 }
 
+void RegisterInventory() {
+    using M = WeaponManager;
+    TypeRegistry::Get()
+        .Add<M>("WeaponManager")
+        .Field("icons", &M::icons)
+        .Field("weaponSprits", &M::weaponSprits)
+        .Field("weaponsInUse", &M::weaponsInUse)
+        .Field("weaponsInGame", &M::weaponsInGame)
+        .Field("worldModels", &M::worldModels)
+        .Field("dis", &M::dis)
+        .Field("layerMaskWeapon", &M::layerMaskWeapon)
+        .Field("layerMaskAmmo", &M::layerMaskAmmo)
+        .Field("dropPosition", &M::dropPosition)
+        .Field("switchWeaponTime", &M::switchWeaponTime)
+        .Field("canSwitch", &M::canSwitch)
+        .Field("showWepGui", &M::showWepGui)
+        .Field("showAmmoGui", &M::showAmmoGui)
+        .Field("equipped", &M::equipped)
+        .Field("weaponToSelect", &M::weaponToSelect)
+        .Field("setElement", &M::setElement)
+        .Field("weaponToDrop", &M::weaponToDrop)
+        .Field("mySkin", &M::mySkin)
+        .Field("pickupSound", &M::pickupSound)
+        .Field("aSource", &M::aSource)
+        .Field("hs", &M::hs)
+        .Field("textFromPickupScript", &M::textFromPickupScript)
+        .Field("notes", &M::notes)
+        .Field("note", &M::note)
+        .Field("wrongType", &M::wrongType)
+        .Field("selectWepSlot1", &M::selectWepSlot1)
+        .Field("selectWepSlot2", &M::selectWepSlot2);
+    TypeRegistry::Get().Add<WeaponIndex>("WeaponIndex").Field("setWeapon", &WeaponIndex::setWeapon);
+    RegisterEnum<PickupType>("PickupType", {{"Health", 0}, {"Magazines", 1}, {"Projectiles", 2}});
+    TypeRegistry::Get()
+        .Add<Pickup>("Pickup")
+        .Field("pickupType", &Pickup::pickupType)
+        .Field("amount", &Pickup::amount)
+        .Field("AmmoInfo", &Pickup::AmmoInfo);
+    TypeRegistry::Get()
+        .Add<NoWeapon>("NoWeapon")
+        .Field("cSize", &NoWeapon::cSize)
+        .Field("crossTexture", &NoWeapon::crossTexture)
+        .Handler<&NoWeapon::DrawWeapon>("DrawWeapon")
+        .Handler<&NoWeapon::Deselect>("Deselect");
+}
+
 } // namespace
 
 void RegisterWeaponTypes() {
     RegisterWeaponScript();
+    RegisterInventory();
     TypeRegistry::Get().Add<SniperScoperHandler>("SniperScoperHandler").Field("ob", &SniperScoperHandler::ob);
     TypeRegistry::Get()
         .Add<CrosshairSimple>("CrosshairSimple")
