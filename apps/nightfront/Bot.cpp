@@ -7,6 +7,7 @@
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"
 #include "game/flow/GameManager.h"
+#include "game/weapons/WeaponScriptNEW.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@ constexpr float kDegPerAxisUnit = 15; // what one unit of "Mouse X" turns per fr
 constexpr float kAimTolerance = 4;    // degrees off the target at which the bot fires
 constexpr float kKeepAway = 5;        // units; backs off inside this
 constexpr float kCloseIn = 14;        // units; walks up beyond this
-constexpr int kReloadEvery = 40;      // shots between reload presses
 
 float WrapDegrees(float a) {
     while (a > 180)
@@ -88,11 +88,20 @@ void Bot::Feed(Input& in) {
     in.SetAxis(axis_name::MouseY, std::clamp(0.5f * pitchErr / kDegPerAxisUnit, -3.0f, 3.0f));
     in.SetAxis(axis_name::Vertical, best > kCloseIn ? 1.0f : best < kKeepAway ? -1.0f : 0.0f);
 
+    // The weapon in hand: an empty magazine is reloaded rather than clicked at.
+    const WeaponScriptNEW* weapon = nullptr;
+    for (const WeaponScriptNEW* w : world.FindObjectsOfType<WeaponScriptNEW>())
+        if (w->selected) weapon = w;
+    if (weapon && weapon->bulletsLeft <= 0) {
+        if (!weapon->reloading && frame_ % 2 == 0) in.SetButton(button::Reload, true);
+        return;
+    }
+
     if (std::abs(yawErr) < kAimTolerance && std::abs(pitchErr) < kAimTolerance && !fireHeld_ &&
         frame_ % 2 == 0) {
         in.SetButton(button::Fire, true);
         fireHeld_ = true;
-        if (++shots_ % kReloadEvery == 0) in.SetButton(button::Reload, true);
+        ++shots_;
     }
 }
 

@@ -7,8 +7,13 @@
 #include "game/flow/GameManager.h"
 #include "tests/game/flow/FlowFixture.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace nf::testing {
@@ -17,23 +22,28 @@ namespace {
 // The missions of content/scenes/missions.json and their zombies.
 constexpr int kZombies[] = {3, 5, 7};
 
-// The bot needs a drawn weapon (the inventory draws the first slot) and the start point of
-// each mission (the spawner); until both types exist the runs cannot be played.
+// The bot needs a drawn weapon: the player template's inventory draws the first slot. Until the
+// inventory is part of the template the runs cannot be played.
 bool PiecesReady() {
     RegisterAllTypes();
-    return TypeRegistry::Get().Find("WeaponManager") && TypeRegistry::Get().Find("PlayerSpawner");
+    if (!TypeRegistry::Get().Find("WeaponManager") || !TypeRegistry::Get().Find("PlayerSpawner"))
+        return false;
+    std::ifstream f(std::filesystem::path(NF_CONTENT_DIR) / "templates/player/player.json");
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str().find("\"WeaponManager\"") != std::string::npos;
 }
+
+// Game time a run may take; the bot needs well under a minute of it per mission.
+constexpr const char* kSeconds = "240";
 
 struct RunResult {
     std::string last; // the summary line
     int errorLines = 0;
 };
 
-RunResult RunBot(int mission, const std::string& dataDir) {
-    const std::string cmd =
-        std::string(NF_NIGHTFRONT) + " --headless --scene 2 --set SelectedLevel=" + std::to_string(mission) +
-        " --set LevelReached=" + std::to_string(mission) +
-        " --set TotalCoins=100 --bot --seconds 900 --data-dir " + dataDir + " 2>/dev/null";
+RunResult RunGame(const std::string& args) {
+    const std::string cmd = std::string(NF_NIGHTFRONT) + " --headless --scene 2 " + args + " 2>/dev/null";
     RunResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -47,15 +57,36 @@ RunResult RunBot(int mission, const std::string& dataDir) {
     return r;
 }
 
+// The settings a mission run starts from: mission m selected and reached, some coins banked.
+std::string MissionArgs(int m, const std::filesystem::path& dataDir) {
+    return "--set SelectedLevel=" + std::to_string(m) + " --set LevelReached=" + std::to_string(m) +
+           " --set TotalCoins=100 --data-dir " + dataDir.string();
+}
+
+// A fresh data folder per run, removed afterwards.
+struct TempDir {
+    explicit TempDir(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+int FramesOf(const std::string& summary) {
+    return std::atoi(summary.c_str() + summary.find(':') + 1);
+}
+
 class MissionRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(MissionRun, TheBotCompletesTheMission) {
-    if (!PiecesReady()) GTEST_SKIP() << "needs WeaponManager and PlayerSpawner in the game";
+    if (!PiecesReady()) GTEST_SKIP() << "needs the inventory in the player template";
     const int m = GetParam();
-    const auto dir = std::filesystem::temp_directory_path() / ("nf_flow_bot_" + std::to_string(m));
-    std::filesystem::remove_all(dir);
-    const RunResult r = RunBot(m, dir.string());
-    std::filesystem::remove_all(dir);
+    TempDir dir("nf_flow_bot_" + std::to_string(m));
+    const RunResult r = RunGame(MissionArgs(m, dir.path) + " --bot --seconds " + kSeconds);
     ASSERT_FALSE(r.last.empty());
     EXPECT_EQ(r.errorLines, 0) << r.last;
     EXPECT_NE(r.last.find("\"errors\":0"), std::string::npos) << r.last;
@@ -63,14 +94,32 @@ TEST_P(MissionRun, TheBotCompletesTheMission) {
     EXPECT_NE(r.last.find("\"ZombieCounter\":" + std::to_string(kZombies[m])), std::string::npos) << r.last;
     EXPECT_NE(r.last.find("\"TotalCoins\":" + std::to_string(100 + 50 * kZombies[m])), std::string::npos)
         << r.last;
+    EXPECT_LT(FramesOf(r.last), std::atoi(kSeconds) * 60) << "stopped at the complete screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, MissionRun, ::testing::Values(0, 1, 2));
 
+// The recorded input of a bot run, replayed without the bot for as many frames, ends in the same
+// state: same settings, same state hash.
+TEST(MissionReplay, ARecordedBotRunReplaysToTheSameResult) {
+    if (!PiecesReady()) GTEST_SKIP() << "needs the inventory in the player template";
+    TempDir played("nf_flow_played"), replayed("nf_flow_replayed"), files("nf_flow_timeline");
+    std::filesystem::create_directories(files.path);
+    const std::string timeline = (files.path / "run.json").string();
+    const RunResult bot =
+        RunGame(MissionArgs(1, played.path) + " --bot --seconds " + kSeconds + " --record " + timeline);
+    ASSERT_FALSE(bot.last.empty());
+    ASSERT_NE(bot.last.find("\"LevelReached\":2"), std::string::npos) << bot.last;
+    const RunResult replay = RunGame(MissionArgs(1, replayed.path) + " --input " + timeline + " --frames " +
+                                     std::to_string(FramesOf(bot.last)));
+    EXPECT_EQ(replay.errorLines, 0);
+    EXPECT_EQ(replay.last, bot.last);
+}
+
 class MenuToNextMission : public FlowFixture {};
 
 TEST_F(MenuToNextMission, FromTheMenuThroughAMissionIntoTheNext) {
-    if (!PiecesReady()) GTEST_SKIP() << "needs WeaponManager and PlayerSpawner in the game";
+    if (!PiecesReady()) GTEST_SKIP() << "needs the inventory in the player template";
     ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
     Frames(2);
     int loads = app().scenes().LoadsCompleted();
