@@ -143,6 +143,10 @@ TEST_F(MenuToNextMission, FromTheMenuThroughAMissionIntoTheNext) {
     Frames(2);
     EXPECT_TRUE(world().FindByPath("Mission1")->activeSelf());
     EXPECT_FALSE(world().FindByPath("Mission0")->activeSelf());
+    const Vec3 start = world().FindByPath("Mission1/PlayerStart")->Position();
+    EXPECT_NEAR(world().FindByPath("Player")->Position().x, start.x, 0.05f);
+    EXPECT_NEAR(world().FindByPath("Player")->Position().z, start.z, 0.05f);
+    EXPECT_TRUE(input().pointerCaptureWanted);
     EXPECT_EQ(settings().GetInt(key::ZombieCounter), 0);
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_EQ(log().ErrorCount(), 0);
