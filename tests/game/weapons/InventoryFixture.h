@@ -187,6 +187,7 @@ protected:
     }
     int PickupSounds(float volume) {
         int n = 0;
+        if (!audio()) return 0; // nothing has played yet
         for (const auto& p : audio()->Plays())
             if (p.oneShot && p.clip.find("pickup") != std::string::npos &&
                 std::abs(p.volume - volume) < 1e-4f)
