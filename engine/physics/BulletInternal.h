@@ -10,7 +10,6 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -87,6 +86,7 @@ struct PairKey {
     Collider* a;
     Collider* b;
     bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
 };
 inline PairKey MakeKey(Collider* x, Collider* y) {
     return x < y ? PairKey{x, y} : PairKey{y, x};
@@ -111,7 +111,26 @@ struct Impl {
     bool pendingBuild = false; // some body has dirty set
     bool clearing = false;
 
-    std::map<PairKey, bool> touching; // pairs in contact after the last step -> is a trigger pair
+    // Pairs in contact after the last step, sorted by key, with whether each is a trigger pair.
+    struct Touch {
+        PairKey key;
+        bool trigger;
+    };
+    std::vector<Touch> touching;
+    // Report's per-step scratch, kept to reuse its storage.
+    struct PointRef {
+        PairKey key;
+        int manifold, point;
+    };
+    struct PointRun { // consecutive points of one pair
+        PairKey key;
+        int begin, end;
+        float minDist;
+        bool trigger;
+    };
+    std::vector<PointRef> reportPoints;
+    std::vector<PointRun> reportRuns;
+    std::vector<Touch> reportNext;
 
     // Layer matrix, read by the filters.
     bool LayersCollide(int a, int b) const;

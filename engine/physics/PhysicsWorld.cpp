@@ -497,67 +497,116 @@ void Impl::SendCollision(Collider& self, Collider& other, const std::vector<Cont
 }
 
 void Impl::Report() {
-    struct Entry {
-        bool trigger = false;
-        float minDist = 1e9f;
-        bool velSet = false;
-        Vec3 relVel{0};                // for key.a
-        std::vector<ContactPoint> pts; // seen from key.a
-    };
-    std::map<PairKey, Entry> now;
+    // Every contact point as (pair, manifold, point), in manifold order; runs of one pair.
+    std::vector<PointRef>& refs = reportPoints;
+    std::vector<PointRun>& runs = reportRuns;
+    refs.clear();
+    runs.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
         Body* A = BodyOf(m->getBody0());
         Body* B = BodyOf(m->getBody1());
         if (!A || !B) continue;
-        for (int j = 0; j < m->getNumContacts(); ++j) {
+        for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* ca = A->Resolve(pt.m_index0);
             Collider* cb = B->Resolve(pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
-            PairKey key = MakeKey(ca, cb);
-            Entry& e = now[key];
-            e.trigger = ca->isTrigger || cb->isTrigger;
-            e.minDist = std::min(e.minDist, float(pt.getDistance()));
-            const bool aFirst = key.a == ca;
-            ContactPoint cp;
-            cp.thisCollider = key.a;
-            cp.otherCollider = key.b;
-            cp.separation = float(pt.getDistance());
-            Vec3 nB = FromBt(pt.m_normalWorldOnB); // from B toward A
-            cp.normal = aFirst ? nB : -nB;
-            cp.point = FromBt(aFirst ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
-            e.pts.push_back(cp);
-            if (!e.velSet) {
-                e.velSet = true;
-                Vec3 va = A->preStepVelocity, vb = B->preStepVelocity;
-                e.relVel = aFirst ? vb - va : va - vb;
+            const PairKey key = MakeKey(ca, cb);
+            const float dist = float(pt.getDistance());
+            const bool trigger = ca->isTrigger || cb->isTrigger;
+            const int at = int(refs.size());
+            refs.push_back({key, i, j});
+            if (!runs.empty() && runs.back().end == at && runs.back().key == key) {
+                PointRun& r = runs.back();
+                r.end = at + 1;
+                r.minDist = std::min(r.minDist, dist);
+                r.trigger = trigger;
+            } else {
+                runs.push_back({key, at, at + 1, dist, trigger});
             }
         }
     }
+    // Runs of one pair side by side, in the order their points came.
+    std::sort(runs.begin(), runs.end(), [](const PointRun& x, const PointRun& y) {
+        return x.key < y.key || (x.key == y.key && x.begin < y.begin);
+    });
 
     struct Event {
         bool enter;
         bool trigger;
         Collider* a;
         Collider* b;
-        Entry* e;
+        Vec3 relVel{0};                // for a
+        std::vector<ContactPoint> pts; // seen from a
     };
     std::vector<Event> events;
-    std::map<PairKey, bool> next;
-    for (auto& [key, e] : now) {
-        if (touching.count(key)) {
-            next[key] = e.trigger;
-        } else if (e.minDist < kEnterDistance) {
-            next[key] = e.trigger;
-            events.push_back({true, e.trigger, key.a, key.b, &e});
+    std::vector<Touch>& next = reportNext;
+    next.clear();
+    // Contact points of a new contact, seen from key.a; the manifolds are still as the step
+    // left them.
+    auto gather = [&](size_t first, size_t last, Event& ev) {
+        bool velSet = false;
+        for (size_t g = first; g < last; ++g)
+            for (int k = runs[g].begin; k < runs[g].end; ++k) {
+                const PointRef& ref = refs[size_t(k)];
+                btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(ref.manifold);
+                const btManifoldPoint& pt = m->getContactPoint(ref.point);
+                Body* A = BodyOf(m->getBody0());
+                Body* B = BodyOf(m->getBody1());
+                const bool aFirst = ref.key.a == A->Resolve(pt.m_index0);
+                ContactPoint cp;
+                cp.thisCollider = ref.key.a;
+                cp.otherCollider = ref.key.b;
+                cp.separation = float(pt.getDistance());
+                Vec3 nB = FromBt(pt.m_normalWorldOnB); // from B toward A
+                cp.normal = aFirst ? nB : -nB;
+                cp.point = FromBt(aFirst ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+                ev.pts.push_back(cp);
+                if (!velSet) {
+                    velSet = true;
+                    Vec3 va = A->preStepVelocity, vb = B->preStepVelocity;
+                    ev.relVel = aFirst ? vb - va : va - vb;
+                }
+            }
+    };
+    size_t t = 0; // walks `touching` alongside
+    for (size_t g = 0; g < runs.size();) {
+        const PairKey key = runs[g].key;
+        size_t last = g;
+        float minDist = 1e9f;
+        bool trigger = false;
+        for (; last < runs.size() && runs[last].key == key; ++last) {
+            minDist = std::min(minDist, runs[last].minDist);
+            trigger = runs[last].trigger;
         }
+        while (t < touching.size() && touching[t].key < key)
+            ++t;
+        if (t < touching.size() && touching[t].key == key) {
+            next.push_back({key, trigger});
+        } else if (minDist < kEnterDistance) {
+            next.push_back({key, trigger});
+            Event& ev = events.emplace_back();
+            ev.enter = true;
+            ev.trigger = trigger;
+            ev.a = key.a;
+            ev.b = key.b;
+            gather(g, last, ev);
+        }
+        g = last;
     }
-    for (auto& [key, trig] : touching)
-        if (!next.count(key) && trig) events.push_back({false, true, key.a, key.b, nullptr});
-    touching = std::move(next);
+    for (size_t i = 0, k = 0; i < touching.size(); ++i) {
+        while (k < next.size() && next[k].key < touching[i].key)
+            ++k;
+        const bool kept = k < next.size() && next[k].key == touching[i].key;
+        if (!kept && touching[i].trigger)
+            events.push_back({false, true, touching[i].key.a, touching[i].key.b, Vec3(0), {}});
+    }
+    touching.swap(next);
+    if (events.empty()) return;
 
     auto alive = [](Collider* c) { return Access::World(*c) != nullptr; };
     for (Event& ev : events) {
@@ -567,14 +616,14 @@ void Impl::Report() {
             if (alive(ev.a) && alive(ev.b)) SendTrigger(*ev.b, *ev.a, ev.enter);
             continue;
         }
-        SendCollision(*ev.a, *ev.b, ev.e->pts, ev.e->relVel);
+        SendCollision(*ev.a, *ev.b, ev.pts, ev.relVel);
         if (!alive(ev.a) || !alive(ev.b)) continue;
-        std::vector<ContactPoint> flipped = ev.e->pts;
+        std::vector<ContactPoint> flipped = ev.pts;
         for (ContactPoint& p : flipped) {
             std::swap(p.thisCollider, p.otherCollider);
             p.normal = -p.normal;
         }
-        SendCollision(*ev.b, *ev.a, flipped, -ev.e->relVel);
+        SendCollision(*ev.b, *ev.a, flipped, -ev.relVel);
     }
 }
 
@@ -654,14 +703,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::RemoveCollider(Collider& c) {
     Impl& im = *impl_;
     std::vector<Collider*> exits;
-    for (auto it = im.touching.begin(); it != im.touching.end();) {
-        if (it->first.a == &c || it->first.b == &c) {
-            if (it->second) exits.push_back(it->first.a == &c ? it->first.b : it->first.a);
-            it = im.touching.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(im.touching, [&](const Impl::Touch& t) {
+        if (t.key.a != &c && t.key.b != &c) return false;
+        if (t.trigger) exits.push_back(t.key.a == &c ? t.key.b : t.key.a);
+        return true;
+    });
     im.Detach(c);
     std::erase(im.colliders, &c);
     Access::World(c) = nullptr;

@@ -1,6 +1,9 @@
 #include "PhysicsFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace nf::test {
 namespace {
@@ -23,6 +26,63 @@ TEST_F(PhysicsTest, FallingBodyLandsAndReportsItsSpeedOnce) {
     EXPECT_NEAR(c.contacts[0].normal.y, 1, 0.05f); // from the floor toward the ball
     EXPECT_EQ(floorSpy.collisions[0].rigidbody, &ball);
     EXPECT_NEAR(floorSpy.collisions[0].contacts[0].normal.y, -1, 0.05f);
+}
+
+// Several pairs start touching in one step, and one body touches with two colliders: each
+// pair reports once, with only its own contact points, and resting contact stays quiet.
+TEST_F(PhysicsTest, PairsLandingInOneStepEachReportOnceWithTheirOwnContacts) {
+    BoxCollider& floor = Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    Spy& floorSpy = floor.object().AddComponent<Spy>();
+    std::vector<Rigidbody*> balls;
+    std::vector<Spy*> spies;
+    for (int i = 0; i < 4; ++i) {
+        balls.push_back(&Ball("Ball" + std::to_string(i), {-6.0f + 4 * i, 1, 0}, 0.5f));
+        spies.push_back(&balls.back()->object().AddComponent<Spy>());
+    }
+    SceneObject& crate = world.CreateObject("Crate");
+    crate.SetPosition({0, 1, 6});
+    crate.AddComponent<Rigidbody>();
+    BoxCollider& left = crate.AddComponent<BoxCollider>();
+    SceneObject& arm = world.CreateObject("Arm", &crate);
+    arm.SetLocalPosition({2, 0, 0});
+    BoxCollider& right = arm.AddComponent<BoxCollider>();
+    Spy& crateSpy = crate.AddComponent<Spy>();
+    Steps(100);
+
+    ASSERT_EQ(floorSpy.collisions.size(), 6u);
+    std::vector<const Collider*> heard;
+    for (const Collision& c : floorSpy.collisions) {
+        heard.push_back(c.collider);
+        ASSERT_FALSE(c.contacts.empty());
+        for (const ContactPoint& p : c.contacts) {
+            EXPECT_EQ(p.thisCollider, &floor);
+            EXPECT_EQ(p.otherCollider, c.collider);
+            EXPECT_NEAR(p.normal.y, -1, 0.05f);
+        }
+    }
+    for (size_t i = 0; i < balls.size(); ++i) {
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), balls[i]->object().GetComponent<Collider>()), 1);
+        ASSERT_EQ(spies[i]->collisions.size(), 1u);
+        const Collision& c = spies[i]->collisions[0];
+        EXPECT_EQ(c.collider, &floor);
+        for (const ContactPoint& p : c.contacts) {
+            EXPECT_EQ(p.thisCollider, balls[i]->object().GetComponent<Collider>());
+            EXPECT_NEAR(p.normal.y, 1, 0.05f);
+        }
+    }
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), &left), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), &right), 1);
+    // The crate's object hears both of its colliders land, each with its own points.
+    ASSERT_EQ(crateSpy.collisions.size(), 2u);
+    for (const Collision& c : crateSpy.collisions) {
+        ASSERT_FALSE(c.contacts.empty());
+        const Collider* self = c.contacts[0].thisCollider;
+        EXPECT_TRUE(self == &left || self == &right);
+        for (const ContactPoint& p : c.contacts)
+            EXPECT_EQ(p.thisCollider, self);
+    }
+    EXPECT_NE(crateSpy.collisions[0].contacts[0].thisCollider,
+              crateSpy.collisions[1].contacts[0].thisCollider);
 }
 
 TEST_F(PhysicsTest, GravityIsSettableAndPerBody) {
