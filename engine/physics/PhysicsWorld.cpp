@@ -263,6 +263,7 @@ void Impl::Build(Body& b) {
     const Quat rq = ro.Rotation();
     const Quat inv = Inverse(rq);
     auto compound = std::make_unique<btCompoundShape>(true, int(b.colliders.size()));
+    bool alone = false; // one collider placed at the body's own origin
     for (size_t i = 0; i < b.colliders.size(); ++i) {
         Collider& c = *b.colliders[i];
         Access::Child(c) = int(i);
@@ -273,6 +274,7 @@ void Impl::Build(Body& b) {
         btTransform off;
         auto shape = MakeShape(d, s, true, off, nullptr, error);
         report(c);
+        alone = shape && b.colliders.size() == 1 && &c.object() == &ro && off == btTransform::getIdentity();
         if (!shape) shape = std::make_unique<btCompoundShape>(false, 0); // keeps child indices aligned
         Vec3 lp = Rotate(inv, c.object().Position() - rp);
         Quat lq = inv * c.ShapeRotation();
@@ -283,7 +285,11 @@ void Impl::Build(Body& b) {
     const float mass = kinematic ? 0.0f : std::max(rb.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (mass > 0 && compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+    // A lone collider at the origin is the body's shape itself, which spares Bullet the
+    // compound's per-contact child work; the mass and the fast-motion sphere still come from
+    // the compound, so the body moves as it would with one.
+    btCollisionShape* own = alone ? b.parts[0].get() : compound.get();
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, own, inertia);
     auto body = std::make_unique<btRigidBody>(info);
     body->setWorldTransform(ToBt(rp, rq));
     body->setInterpolationWorldTransform(body->getWorldTransform());
