@@ -286,8 +286,8 @@ void Impl::Build(Body& b) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0 && compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
     // A lone collider at the origin is the body's shape itself, which spares Bullet the
-    // compound's per-contact child work; the mass and the fast-motion sphere still come from
-    // the compound, so the body moves as it would with one.
+    // compound's per-contact child work; inertia and the fast-motion sphere still come from
+    // the compound, so they stay as they were.
     btCollisionShape* own = alone ? b.parts[0].get() : compound.get();
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, own, inertia);
     auto body = std::make_unique<btRigidBody>(info);
