@@ -72,6 +72,17 @@ protected:
 
     AudioService* audio() { return world().service<AudioService>(); }
 
+    // An asset field's value as a scene file would set it: the path and the loaded file.
+    template <class T>
+    static Asset<T> Load(const std::string& path) {
+        std::string error;
+        Asset<T> a;
+        a.path = path;
+        a.ptr = LoadAsset<T>(path, error);
+        EXPECT_TRUE(a.ptr) << path << ": " << error;
+        return a;
+    }
+
 private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Application> app_;

@@ -52,15 +52,6 @@ protected:
         });
     }
 
-    template <class T> static Asset<T> Load(const std::string& path) {
-        std::string error;
-        Asset<T> a;
-        a.path = path;
-        a.ptr = LoadAsset<T>(path, error);
-        EXPECT_TRUE(a.ptr) << path << ": " << error;
-        return a;
-    }
-
     // `weapon` configures weapon n (1..4) before its one-time set-up; `slots` lists extra
     // slot entries beyond the two the inventory fills.
     void Build(int slot1, int slot2, const std::function<void(int, WeaponScriptNEW&)>& weapon = {},

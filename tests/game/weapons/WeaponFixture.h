@@ -78,15 +78,6 @@ protected:
         Frames(1, dt);
     }
 
-    template <class T> static Asset<T> Load(const std::string& path) {
-        std::string error;
-        Asset<T> a;
-        a.path = path;
-        a.ptr = LoadAsset<T>(path, error);
-        EXPECT_TRUE(a.ptr) << path << ": " << error;
-        return a;
-    }
-
     // Holder at (0, 1, 0) looking along +z, the weapon below it; `configure` runs before the
     // one-time set-up. Impact templates, sounds and crosshairs are the shipped ones.
     WeaponScriptNEW& MakeWeapon(const std::function<void(WeaponScriptNEW&)>& configure = {}) {
