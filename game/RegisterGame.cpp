@@ -26,6 +26,10 @@ void RegisterGameTypes() {
     RegisterWeaponTypes();
     RegisterEnemyTypes();
     RegisterFlowTypes();
+    RegisterWorldTypes();
+    RegisterRangeTypes();
+    RegisterVehicleTypes();
+    RegisterMinimapTypes();
 }
 
 } // namespace nf

@@ -12,5 +12,9 @@ void RegisterPlayerTypes();
 void RegisterWeaponTypes();
 void RegisterEnemyTypes();
 void RegisterFlowTypes();
+void RegisterWorldTypes();
+void RegisterRangeTypes();
+void RegisterVehicleTypes();
+void RegisterMinimapTypes();
 
 } // namespace nf
