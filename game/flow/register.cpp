@@ -7,11 +7,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
 #include "game/enemies/ZombiesAi.h"
+#include "game/flow/CampaignTotals.h"
 #include "game/flow/FadeRestartLevel.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/flow/MissionObjective.h"
 #include "game/flow/MissionPointerCapture.h"
 #include "game/flow/MissionUnlocking.h"
 #include "game/flow/ScoreManager.h"
@@ -50,6 +52,7 @@ void RegisterFlowTypes() {
         .Field("ZombieCounter", &GameManager::ZombieCounter)
         .Field("CompleteZombieCounter", &GameManager::CompleteZombieCounter)
         .Field("NextMissionPlayerPrefs", &GameManager::NextMissionPlayerPrefs)
+        .Field("campaignEndScreen", &GameManager::campaignEndScreen)
         .Handler<&GameManager::unlocknxt>("unlocknxt")
         .Handler<&GameManager::NextMission>("NextMission")
         .Handler<&GameManager::checking>("checking");
@@ -79,6 +82,15 @@ void RegisterFlowTypes() {
         .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
         .Handler<&ScoreManager::PlayerDead>("PlayerDead");
     r.Add<MissionPointerCapture>("MissionPointerCapture").Field("screens", &MissionPointerCapture::screens);
+    r.Add<CampaignTotals>("CampaignTotals")
+        .Field("missionsText", &CampaignTotals::missionsText)
+        .Field("timeText", &CampaignTotals::timeText)
+        .Field("coinsText", &CampaignTotals::coinsText);
+    r.Add<MissionObjective>("MissionObjective")
+        .Field("objectives", &MissionObjective::objectives)
+        .Field("objectiveText", &MissionObjective::objectiveText)
+        .Field("zombiesText", &MissionObjective::zombiesText)
+        .Field("total", &MissionObjective::total);
 }
 
 } // namespace nf
