@@ -13,9 +13,11 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/flow/MissionButtonStatus.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/MissionPointerCapture.h"
 #include "game/flow/MissionUnlocking.h"
+#include "game/flow/ResetConfirm.h"
 #include "game/flow/ScoreManager.h"
 #include "game/flow/TimeCountDown.h"
 
@@ -82,6 +84,14 @@ void RegisterFlowTypes() {
         .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
         .Handler<&ScoreManager::PlayerDead>("PlayerDead");
     r.Add<MissionPointerCapture>("MissionPointerCapture").Field("screens", &MissionPointerCapture::screens);
+    r.Add<MissionButtonStatus>("MissionButtonStatus")
+        .Field("lockSprite", &MissionButtonStatus::lockSprite)
+        .Field("fontSize", &MissionButtonStatus::fontSize);
+    r.Add<ResetConfirm>("ResetConfirm")
+        .Field("panel", &ResetConfirm::panel)
+        .Handler<&ResetConfirm::Ask>("Ask")
+        .Handler<&ResetConfirm::Cancel>("Cancel")
+        .Handler<&ResetConfirm::Confirm>("Confirm");
     r.Add<CampaignTotals>("CampaignTotals")
         .Field("missionsText", &CampaignTotals::missionsText)
         .Field("timeText", &CampaignTotals::timeText)
