@@ -106,7 +106,10 @@ std::string TargetManager::FormatSeconds(float elapsed) {
 void TargetManager::OnGUI() {
     if (state == kIdle) return;
     Gui& gui = Gui::Of(world());
+    // The drawing state is shared by the whole pass: draw opaque, and put it back afterwards.
     const GuiSkin* oldSkin = &gui.skin();
+    const Color oldColor = gui.color;
+    gui.color = {1, 1, 1, 1};
     gui.SetSkin(mySkin.get());
     GuiStyle style = !gui.skin().customStyles.empty() ? gui.skin().customStyles[0] : gui.skin().label;
     style.richText = true;
@@ -121,6 +124,7 @@ void TargetManager::OnGUI() {
                   style);
     }
     gui.SetSkin(oldSkin);
+    gui.color = oldColor;
 }
 
 } // namespace nf

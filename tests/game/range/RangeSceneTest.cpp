@@ -209,9 +209,13 @@ TEST_F(RangeScene, TheBotPlaysAWholeRunFromTheMainMenuButton) {
     // The results phase shows the run's figures.
     Frames(1);
     const Gui& gui = Gui::Of(world());
-    EXPECT_NE(gui.FindDraw("KILLS :  </color>" + std::to_string(range->kills)), nullptr);
-    EXPECT_NE(gui.FindDraw("HEADSHOTS :  </color>" + std::to_string(range->headshots)), nullptr);
-    EXPECT_NE(gui.FindDraw("SCORE :  </color>" + std::to_string(range->trainingScore)), nullptr);
+    for (const std::string& text : {"KILLS :  </color>" + std::to_string(range->kills),
+                                    "HEADSHOTS :  </color>" + std::to_string(range->headshots),
+                                    "SCORE :  </color>" + std::to_string(range->trainingScore)}) {
+        const GuiDraw* d = gui.FindDraw(text);
+        ASSERT_NE(d, nullptr) << text;
+        EXPECT_EQ(d->color.a, 1) << text << ": visible whatever the player's health drew before";
+    }
     Seconds(10.5);
     EXPECT_EQ(range->state, TargetManager::kIdle);
     EXPECT_EQ(log().ErrorCount(), 0);
