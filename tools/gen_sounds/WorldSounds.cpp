@@ -293,20 +293,20 @@ void addWorldSounds(std::vector<Sound>& out) {
     out.push_back(beep("countdown_beep", 880, 0.1f));
     out.push_back(beep("countdown_go", 1320, 0.35f));
     {
-        // The range's ready phase: five short beeps a second apart, then a long high one as the
-        // first target comes up at 6 s.
-        Signal s = silence(6.5f);
-        for (int i = 1; i <= 5; ++i)
-            addTone(s, {.start = float(i) - 0.05f,
+        // The range's ready call: three short beeps and a long rising one as the targets go down;
+        // the first target comes up later, at the end of the ready phase.
+        Signal s = silence(2.4f);
+        for (int i = 0; i < 3; ++i)
+            addTone(s, {.start = 0.5f * float(i),
                         .length = 0.2f,
                         .env = {0.005f, 0.03f, 0.1f},
                         .freqStart = 880,
                         .freqEnd = 880,
                         .gain = 1});
-        addTone(s, {.start = 5.95f,
-                    .length = 0.5f,
-                    .env = {0.005f, 0.05f, 0.4f},
-                    .freqStart = 1320,
+        addTone(s, {.start = 1.5f,
+                    .length = 0.8f,
+                    .env = {0.005f, 0.1f, 0.6f},
+                    .freqStart = 880,
                     .freqEnd = 1320,
                     .gain = 1});
         out.push_back(finish("range_countdown", std::move(s), false, 0.6f));
