@@ -9,8 +9,8 @@
 #include "engine/input/InputTimeline.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace nf {
@@ -31,8 +31,8 @@ std::filesystem::path ContentDirFor(const RunOptions& options) {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (const fs::path& candidate : {exe.parent_path() / "content",
-                                          exe.parent_path().parent_path() / "share/nightfront/content"}) {
+        for (const fs::path& candidate :
+             {exe.parent_path() / "content", exe.parent_path().parent_path() / "share/nightfront/content"}) {
             if (fs::is_regular_file(candidate / "scenes/build.json", ec)) return candidate;
         }
     }

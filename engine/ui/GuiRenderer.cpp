@@ -48,7 +48,8 @@ GlState& StateFor(void* glContext, Log& log) {
     const std::filesystem::path fontDir = ContentRoot() / "fonts";
     const std::string regular = (fontDir / "DejaVuSans.ttf").string();
     const std::string bold = (fontDir / "DejaVuSans-Bold.ttf").string();
-    const bool haveFonts = std::filesystem::is_regular_file(regular) && std::filesystem::is_regular_file(bold);
+    const bool haveFonts =
+        std::filesystem::is_regular_file(regular) && std::filesystem::is_regular_file(bold);
     if (!haveFonts) log.Error("GUI: fonts missing in " + fontDir.string() + ", using the built-in font");
     for (size_t i = 0; i < kFontSizes.size(); ++i) {
         ImFontConfig cfg;
