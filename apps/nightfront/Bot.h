@@ -3,6 +3,7 @@
 // zombie and acts only through the input layer, as a player would: look and movement axes,
 // "Fire" and "Reload".
 
+#include "apps/nightfront/BotMechanisms.h"
 #include "engine/input/Input.h"
 
 namespace nf {
@@ -28,6 +29,7 @@ private:
     int shots_ = 0;
     int frame_ = 0;
     bool fireHeld_ = false;
+    BotMechanisms mechanisms_; // gates and lifts come before the zombies
 };
 
 } // namespace nf

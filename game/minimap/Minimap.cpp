@@ -25,6 +25,7 @@ void Minimap::OnGUI() {
     const float size = Size();
     const GuiRect square{offsetX, offsetY, size, size};
     Gui& gui = Gui::Of(world());
+    gui.color = {1, 1, 1, 1}; // the map's frame never takes a fade another component left behind
     if (effectTexture) gui.DrawTexture(square, effectTexture);
     if (borderTexture) gui.DrawTexture(square, borderTexture);
 }
