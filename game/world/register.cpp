@@ -1,6 +1,7 @@
 #include "game/RegisterGame.h"
 
 #include "engine/anim/Animation.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterController.h"
@@ -10,10 +11,14 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/conventions/Conventions.h"
+#include "game/vehicles/VehicleScript.h"
 #include "game/world/Activate.h"
 #include "game/world/Billboard.h"
 #include "game/world/CausticsProjector.h"
+#include "game/world/DamageonTriggerEnter.h"
 #include "game/world/Destroyer.h"
+#include "game/world/Detach.h"
 #include "game/world/DropSound.h"
 #include "game/world/FadeLight.h"
 #include "game/world/Gate.h"
@@ -89,6 +94,19 @@ void RegisterAmbientEffects() {
 } // namespace
 
 void RegisterWorldTypes() {
+    [[maybe_unused]] auto& r = TypeRegistry::Get();
+    r.Add<Detach>("Detach")
+        .Field("unparentWheels", &Detach::unparentWheels)
+        .Field("hitPoints", &Detach::hitPoints)
+        .Field("explosion", &Detach::explosion)
+        .Field("body", &Detach::body)
+        .Field("trigger", &Detach::trigger)
+        .Field("vechicleScript", &Detach::vechicleScript)
+        .Handler<&Detach::ApplyDamage>(msg::ApplyDamage.str());
+    r.Add<DamageonTriggerEnter>("DamageonTriggerEnter")
+        .Field("vel", &DamageonTriggerEnter::vel)
+        .Field("aSource", &DamageonTriggerEnter::aSource)
+        .Field("rb", &DamageonTriggerEnter::rb);
     RegisterMechanisms();
     RegisterAmbientEffects();
 }
