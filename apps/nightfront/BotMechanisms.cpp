@@ -71,7 +71,8 @@ bool BotMechanisms::WalkTo(Input& in, const SceneObject& eye, Vec3 point, float 
     const float pitch = std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * 57.29578f;
     in.SetAxis(axis_name::MouseX, std::clamp(0.5f * yawErr / kDegPerAxisUnit, -3.0f, 3.0f));
     in.SetAxis(axis_name::MouseY, std::clamp(-0.5f * pitch / kDegPerAxisUnit, -3.0f, 3.0f));
-    if (std::abs(yawErr) < kWalkCone) in.SetAxis(axis_name::Vertical, Length(to) < 2 * radius + 1 ? 0.5f : 1.0f);
+    if (std::abs(yawErr) < kWalkCone)
+        in.SetAxis(axis_name::Vertical, Length(to) < 2 * radius + 1 ? 0.5f : 1.0f);
     return false;
 }
 
@@ -107,7 +108,7 @@ bool BotMechanisms::Feed(Input& in, World& world, const SceneObject& eye) {
     if (!lift) return false;
     if (lift->state == 1) {
         if (!lift->inTransition) liftRidden_ = true; // up and settled: the zombies' turn
-        return !liftRidden_;                       // riding: stand still
+        return !liftRidden_;                         // riding: stand still
     }
     const SceneObject* platform = lift->object().FindChild("Platform");
     const Vec3 deck = platform ? platform->Position() : lift->object().Position();
