@@ -25,6 +25,8 @@ struct RunOptions {
     std::string record;
     std::string screenshot;
     bool bot = false; // headless: the aiming bot plays, and the run ends at the mission-complete screen
+    int windowWidth = 0, windowHeight = 0; // --window WxH; 0 opens at the desktop's size
+    bool fullscreen = false;
 
     int64_t FrameCount() const; // frames, or the frames that cover `seconds`
 };

@@ -114,6 +114,7 @@ void Canvas::CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui
             gui.AddRetained(std::move(d));
         }
     }
+    if (button && button->IsLive() && button->interactable) gui.AddButtonRect(px);
     if (button && button->IsLive() && button->interactable && gui.Clicked(px)) {
         UiCall call = button->onClick;
         call.source = o.Path();

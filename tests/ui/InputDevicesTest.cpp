@@ -117,9 +117,10 @@ TEST_F(Devices, MouseMotionIsPerFrameAndKeysKeepTheirNames) {
     m.motion.yrel = -10;
     m.motion.x = 400;
     m.motion.y = 300;
+    devices.pointerCaptureWanted = true; // only a captured pointer looks
     Frame({m, m});
-    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 6); // 60 px at 0.1
-    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), 2); // moving up looks up
+    EXPECT_NEAR(input.GetAxis("Mouse X"), 60 * 0.006667f, 1e-5f);
+    EXPECT_NEAR(input.GetAxis("Mouse Y"), 20 * 0.006667f, 1e-5f); // moving up looks up
     EXPECT_EQ(input.PointerPosition(), Vec2(400, 300));
     Frame({});
     EXPECT_EQ(input.GetAxis("Mouse X"), 0);
