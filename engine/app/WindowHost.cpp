@@ -12,6 +12,16 @@
 
 namespace nf {
 
+int AttachDevices(Application& app, InputDevices& devices) {
+    World& world = app.world();
+    TouchService& touch = TouchService::Of(world); // made here, not while services run
+    return app.inputService().AddFeeder([&devices, &touch, &world](Input&) {
+        devices.lookFrozen = world.time().timeScale <= 0; // a paused game turns nothing
+        devices.BeginFrame();
+        touch.Queue(devices.TakeTouchEvents());
+    });
+}
+
 int RunWindowHost(Application& app, const WindowHostOptions& o) {
     World& world = app.world();
     const bool shot = !o.screenshot.empty();
@@ -47,12 +57,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     devices.LoadMap((ContentRoot() / "input/input_map.json").string(), world.log());
     const char* touchMouse = std::getenv("NF_TOUCH_MOUSE");
     devices.mouseAsTouch = touchMouse && std::string(touchMouse) == "1";
-    TouchService& touch = TouchService::Of(world); // made here, not while services run
-    const int feeder = app.inputService().AddFeeder([&devices, &touch, &world](Input&) {
-        devices.lookFrozen = world.time().timeScale <= 0; // a paused game turns nothing
-        devices.BeginFrame();
-        touch.Queue(devices.TakeTouchEvents());
-    });
+    const int feeder = AttachDevices(app, devices);
     bool relative = false;
 
     const double freq = double(SDL_GetPerformanceFrequency());

@@ -15,6 +15,14 @@ struct WindowHostOptions {
     std::string* openError = nullptr; // when set, why no window opened goes here, not to the log
 };
 
+class InputDevices;
+
+// Feeds the devices into the application's input at the start of every frame: keyboard, mouse
+// and controllers into the input layer (look axes frozen while time stands still), fingers on
+// to the on-screen controls. The devices' frameTime is the caller's to set before each frame.
+// Returns the feeder's id (InputService::RemoveFeeder).
+int AttachDevices(Application& app, InputDevices& devices);
+
 // Runs the application in a window: polls the window's events, frames at real time, presents
 // each frame, and sleeps off what is left of a frame at the cap (the game's target frame rate,
 // at most the display's refresh rate or 60 where unknown), so an ignored vsync does not spin.

@@ -87,6 +87,9 @@ void GuiService::EndGui() {
     for (Canvas* c : canvases)
         if (c->IsLive() && c->IsRootCanvas()) c->Collect(*this, clicks);
 
+    if (hudCovered_) std::erase_if(pass_, [](const GuiDraw& d) { return d.depth >= 0; });
+    hudHiddenLast_ = hudCovered_;
+    hudCovered_ = false;
     std::stable_sort(pass_.begin(), pass_.end(),
                      [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
     finished_.clear();
@@ -172,7 +175,7 @@ bool GuiService::Button(GuiRect r, std::string_view text, const GuiStyle& style)
         d.style.background = Color(glm::min(Vec3(d.style.background) * k, Vec3(1)), d.style.background.w);
     }
     Add(std::move(d));
-    return Clicked(r);
+    return Clicked(r) && !hudHiddenLast_;
 }
 
 std::vector<const GuiDraw*> GuiService::DrawsOfKind(GuiDraw::Kind kind) const {

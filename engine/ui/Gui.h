@@ -114,6 +114,13 @@ public:
     const std::vector<GuiRect>& ButtonRects() const { return finishedButtons_; }
     void AddButtonRect(GuiRect r) { buttons_.push_back(r); }
 
+    // A full-screen panel (pause, mission complete, game over) shows: the immediate draws of
+    // this pass at depth 0 or above (crosshair, HUD texts) are left out of the picture, and
+    // immediate buttons take no click in the next pass. Overlays meant to stay on top of a
+    // panel draw at a negative depth.
+    void CoverHud() { hudCovered_ = true; }
+    bool HudHidden() const { return hudHiddenLast_; } // in the last finished pass
+
     // Retained UI, used by Canvas.
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
@@ -135,6 +142,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     int sequence_ = 0;
     bool drewToScreen_ = false;
+    bool hudCovered_ = false, hudHiddenLast_ = false;
 };
 
 using Gui = GuiService;

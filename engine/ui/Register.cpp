@@ -53,7 +53,8 @@ void RegisterUiTypes() {
     r.Add<UiImage>("Image")
         .Field("sprite", &UiImage::sprite)
         .Field("color", &UiImage::color)
-        .Field("fillAmount", &UiImage::fillAmount);
+        .Field("fillAmount", &UiImage::fillAmount)
+        .Field("hidesHud", &UiImage::hidesHud);
     r.Add<UiButton>("Button")
         .Field("interactable", &UiButton::interactable)
         .Field("onClick", &UiButton::onClick);
@@ -65,7 +66,8 @@ void RegisterUiTypes() {
         .Field("anchor", &TouchButton::anchor)
         .Field("position", &TouchButton::position)
         .Field("size", &TouchButton::size)
-        .Field("toggle", &TouchButton::toggle);
+        .Field("toggle", &TouchButton::toggle)
+        .Field("offset", &TouchButton::offset);
     r.Add<TouchControls>("TouchControls")
         .Field("referenceHeight", &TouchControls::referenceHeight)
         .Field("millimetres", &TouchControls::millimetres)
@@ -74,6 +76,7 @@ void RegisterUiTypes() {
         .Field("stick", &TouchControls::stick)
         .Field("stickAnchor", &TouchControls::stickAnchor)
         .Field("stickPosition", &TouchControls::stickPosition)
+        .Field("stickOffset", &TouchControls::stickOffset)
         .Field("stickRadius", &TouchControls::stickRadius)
         .Field("floatingStick", &TouchControls::floatingStick)
         .Field("stickZone", &TouchControls::stickZone)

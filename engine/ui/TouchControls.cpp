@@ -57,7 +57,7 @@ GuiRect Fraction(Vec2 screen, Vec4 f) {
 } // namespace
 
 Vec2 TouchControls::StickRestCenter() const {
-    return Anchored(SafeRect(), stickAnchor) + stickPosition * Unit();
+    return Anchored(SafeRect(), stickAnchor) + stickPosition * Unit() + stickOffset;
 }
 
 Vec2 TouchControls::StickCenter() const {
@@ -85,7 +85,7 @@ GuiRect TouchControls::LookRect() const {
 GuiRect TouchControls::ButtonRect(size_t i) const {
     if (i >= buttons.size()) return {};
     const TouchButton& b = buttons[i];
-    const Vec2 c = Anchored(SafeRect(), b.anchor) + b.position * Unit();
+    const Vec2 c = Anchored(SafeRect(), b.anchor) + b.position * Unit() + b.offset;
     const float side = std::max(1.0f, b.size * Unit());
     return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
 }

@@ -13,7 +13,8 @@
 //     toggle button is switched by a tap and goes off again when the stick is let go.
 // Layout is in units of screen height / referenceHeight, or in millimetres of the display
 // (`millimetres`, with Screen::UnitsPerMm), placed from an anchor given as a fraction of the
-// screen inside the safe-area inset, from the top-left (0, 1 is the bottom-left corner).
+// screen inside the safe-area inset, from the top-left (0, 1 is the bottom-left corner), plus
+// an offset in GUI units.
 //
 // A finger belongs to what it went down on until it comes up: buttons first, then the buttons
 // the GUI drew in the last pass (pause, resume ...), then the stick, then the look area. A
@@ -49,6 +50,8 @@ struct TouchButton {
     Vec2 position{-80, -80}; // centre, in units from the anchor (+y down)
     float size = 70;         // side of the square, in units
     bool toggle = false;     // a tap switches it on or off (Run)
+    Vec2 offset{0, 0};       // GUI units added to the place: steps clear of HUD items that
+                             // scale with the screen rather than with the millimetre
 };
 
 class TouchControls : public Component {
@@ -61,6 +64,7 @@ public:
     bool stick = true;
     Vec2 stickAnchor{0, 1};
     Vec2 stickPosition{120, -120}; // the rest centre
+    Vec2 stickOffset{0, 0};        // GUI units added, as a button's offset
     float stickRadius = 70;
     bool floatingStick = false;            // centres where the finger lands inside stickZone
     Vec4 stickZone{0, 0.35f, 0.4f, 0.65f}; // x, y, width, height as fractions of the screen

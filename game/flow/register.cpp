@@ -12,6 +12,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/flow/MissionPause.h"
 #include "game/flow/MissionPointerCapture.h"
 #include "game/flow/MissionUnlocking.h"
 #include "game/flow/ScoreManager.h"
@@ -79,6 +80,7 @@ void RegisterFlowTypes() {
         .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
         .Handler<&ScoreManager::PlayerDead>("PlayerDead");
     r.Add<MissionPointerCapture>("MissionPointerCapture").Field("screens", &MissionPointerCapture::screens);
+    r.Add<MissionPause>("MissionPause").Field("menu", &MissionPause::menu);
 }
 
 } // namespace nf
