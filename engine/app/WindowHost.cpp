@@ -15,8 +15,9 @@ namespace nf {
 int AttachDevices(Application& app, InputDevices& devices) {
     World& world = app.world();
     TouchService& touch = TouchService::Of(world); // made here, not while services run
-    return app.inputService().AddFeeder([&devices, &touch, &world](Input&) {
+    return app.inputService().AddFeeder([&app, &devices, &touch, &world](Input&) {
         devices.lookFrozen = world.time().timeScale <= 0; // a paused game turns nothing
+        devices.pointerCaptureWanted = app.input().pointerCaptureWanted;
         devices.BeginFrame();
         touch.Queue(devices.TakeTouchEvents());
     });
