@@ -31,7 +31,8 @@ const char* UsageText() {
            "                  [--frames N | --seconds S] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
-           "                  [--record FILE] [--screenshot OUT.png] [--bot] [--window WxH] [--fullscreen]\n"
+           "                  [--record FILE] [--screenshot OUT.png] [--bot] [--verbose] [--window WxH]\n"
+           "                  [--fullscreen]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -157,6 +158,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
             o.windowHeight = int(h);
         } else if (flag == "--fullscreen") {
             o.fullscreen = true;
+        } else if (flag == "--verbose") {
+            o.verbose = true;
         } else if (flag == "--screenshot") {
             if (!value(v)) return false;
             if (v.empty()) {

@@ -24,7 +24,8 @@ struct RunOptions {
     std::vector<std::string> dumps;
     std::string record;
     std::string screenshot;
-    bool bot = false; // headless: the aiming bot plays, and the run ends at the mission-complete screen
+    bool bot = false;     // headless: the aiming bot plays, and the run ends at the mission-complete screen
+    bool verbose = false; // windowed: log lines on the terminal instead of the log file
     int windowWidth = 0, windowHeight = 0; // --window WxH; 0 opens at the desktop's size
     bool fullscreen = false;
 
