@@ -50,6 +50,8 @@ int RunWindowed(const RunOptions& o) {
     host.width = o.windowWidth;
     host.height = o.windowHeight;
     host.fullscreen = o.fullscreen;
+    host.renderScale = o.renderScale;
+    host.adaptiveScale = o.adaptiveScale;
     // A screenshot needs a fixed length; play runs until the window closes.
     host.frames = o.screenshot.empty() ? -1 : o.FrameCount();
     std::string openError;

@@ -226,6 +226,9 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         {"--window", "10x10"},
         {"--window", "2400x1080"},
         {"--fullscreen"},
+        {"--render-scale", "0.4"},
+        {"--render-scale", "fast"},
+        {"--render-scale", "nan"},
     };
     for (const auto& args : cases) {
         auto r = Headless(args);
