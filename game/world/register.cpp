@@ -3,8 +3,13 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/conventions/Conventions.h"
+#include "game/vehicles/VehicleScript.h"
+#include "game/world/DamageonTriggerEnter.h"
 #include "game/world/DestroyAfter.h"
+#include "game/world/Detach.h"
 #include "game/world/DetachChildrenAndDestroy.h"
 #include "game/world/Explosion.h"
 #include "game/world/Explosion2.h"
@@ -33,6 +38,18 @@ void RegisterWorldTypes() {
         .Handler<&TimedObjectDestructor::DestroyNow>("DestroyNow");
     r.Add<DestroyAfter>("DestroyAfter").Field("destroyAfter", &DestroyAfter::destroyAfter);
     r.Add<DetachChildrenAndDestroy>("DetachChildrenAndDestroy");
+    r.Add<Detach>("Detach")
+        .Field("unparentWheels", &Detach::unparentWheels)
+        .Field("hitPoints", &Detach::hitPoints)
+        .Field("explosion", &Detach::explosion)
+        .Field("body", &Detach::body)
+        .Field("trigger", &Detach::trigger)
+        .Field("vechicleScript", &Detach::vechicleScript)
+        .Handler<&Detach::ApplyDamage>(msg::ApplyDamage.str());
+    r.Add<DamageonTriggerEnter>("DamageonTriggerEnter")
+        .Field("vel", &DamageonTriggerEnter::vel)
+        .Field("aSource", &DamageonTriggerEnter::aSource)
+        .Field("rb", &DamageonTriggerEnter::rb);
 }
 
 } // namespace nf
