@@ -38,6 +38,13 @@ public:
     virtual void OnClear() {} // every object is about to go
 };
 
+// Where the last frame's time went, in seconds of the wall clock (never game state).
+struct FrameTimes {
+    double step = 0;   // input, physics, components, routines, animation, destruction, loads
+    double render = 0; // the cameras
+    double gui = 0;    // the GUI pass
+};
+
 // The size of the screen the cameras and the GUI pass draw to, in pixels.
 struct Screen {
     int width = 1920;
@@ -108,6 +115,7 @@ public:
 
     // One frame of `unscaledDt` seconds of real time (clamped to Time::maxDeltaTime).
     void Frame(float unscaledDt);
+    const FrameTimes& LastFrameTimes() const { return frameTimes_; }
 
     // Delayed calls (Component::Invoke).
     void AddInvoke(Component& c, MessageName m, double delay);
@@ -147,6 +155,7 @@ private:
     Random random_;
     Log log_;
     int64_t tick_ = 0; // frames begun; waits resume only in a later tick than they began
+    FrameTimes frameTimes_;
     // Counts changes of any object's active flag, parent or destruction, so a message walk can
     // trust what it worked out about activity until a handler changes it.
     uint64_t activationEpoch_ = 0;
