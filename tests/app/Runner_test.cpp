@@ -231,6 +231,10 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         {"extra"},
         {"--check-content"},
         {"--screenshot", "out.png"},
+        {"--window", "2400"},
+        {"--window", "10x10"},
+        {"--window", "2400x1080"},
+        {"--fullscreen"},
         {"--render-scale", "0.4"},
         {"--render-scale", "fast"},
         {"--render-scale", "nan"},
@@ -244,6 +248,25 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         EXPECT_NE(r.err.find("usage: nightfront"), std::string::npos) << shown;
         EXPECT_TRUE(r.out.empty()) << shown << r.out;
     }
+}
+
+// Without a display the windowed game does not run unseen: one line says why and how to run
+// headless, and the exit code is not 0.
+TEST_F(RunnerTest, NoDisplayIsOneClearLineAndAFailure) {
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+        unsetenv(name);
+    }
+    auto r = RunNightfront(dir_, {"--data-dir", (dir_.path() / "data").string(), "--content",
+                                  (dir_.path() / "content").string()});
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_NE(r.code, 0);
+    const std::string want = "nightfront: no window could be opened";
+    EXPECT_NE(r.err.find(want), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(want), r.err.rfind(want)) << "said once";
 }
 
 TEST(ContentCheck, ReportsEveryBadFileAndFails) {
