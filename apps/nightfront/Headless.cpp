@@ -84,34 +84,12 @@ void PrintLogLine(bool error, std::string_view text) {
 int RunHeadless(const RunOptions& o) {
     // No sound device without a window: the same run sounds the same (silent) everywhere.
     AudioService::SetDefaults({AudioBackend::Null, "", false});
-    AppConfig config;
-    config.contentRoot = ContentDirFor(o);
-    config.dataDir = o.dataDir;
-    config.seed = o.seed;
-    config.captureLog = false; // a long run would keep every line
-    config.logSink = [](Log::Kind kind, std::string_view text) {
-        PrintLogLine(kind == Log::Kind::Error, text);
-    };
-    Application app(std::move(config));
+    Application app(ConfigFor(
+        o, [](Log::Kind kind, std::string_view text) { PrintLogLine(kind == Log::Kind::Error, text); }));
     World& world = app.world();
-
-    // Settings first: the scene's components read them while it loads and starts.
-    for (const auto& [key, value] : o.sets)
-        app.settings().SetInt(key, value);
-
-    if (!o.input.empty()) app.inputService().SetTimeline(InputTimeline::Load(o.input, world.log()));
+    PrepareRun(app, o);
     std::unique_ptr<InputRecorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<InputRecorder>(app.input());
-
-    if (!o.sceneFile.empty()) {
-        std::filesystem::path file = o.sceneFile;
-        std::error_code ec;
-        // A path the caller's folder holds wins over one inside the content folder.
-        if (file.is_relative() && std::filesystem::exists(file, ec)) file = std::filesystem::absolute(file);
-        app.scenes().LoadSceneFileNow(file);
-    } else {
-        app.scenes().LoadSceneNow(o.scene);
-    }
 
     std::unique_ptr<Bot> bot;
     if (o.bot) bot = std::make_unique<Bot>(app);

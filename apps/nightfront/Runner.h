@@ -1,11 +1,17 @@
 #pragma once
 #include "apps/nightfront/RunOptions.h"
+#include "engine/app/Application.h"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace nf {
+
+// The start-up every mode shares: the application's settings from the options, then the stored
+// values from --set, the input timeline and the first scene.
+AppConfig ConfigFor(const RunOptions& options, Log::Sink sink);
+void PrepareRun(Application& app, const RunOptions& options);
 
 // Each returns the process exit code.
 int RunHeadless(const RunOptions& options);

@@ -4,18 +4,12 @@
 #include "engine/app/Application.h"
 #include "engine/app/SettingsStore.h"
 #include "engine/app/WindowHost.h"
-#include "engine/input/InputTimeline.h"
 
 #include <cstdio>
 
 namespace nf {
 
 int RunWindowed(const RunOptions& o) {
-    AppConfig config;
-    config.contentRoot = ContentDirFor(o);
-    config.dataDir = o.dataDir;
-    config.seed = o.seed;
-    config.captureLog = false;
     // The player's terminal is no place for debug lines: they go to a log file in the data folder,
     // with whatever the libraries write to stderr (the sound system's complaints about a missing
     // device), and the terminal keeps the errors and the file's name. --verbose prints it all.
@@ -25,25 +19,16 @@ int RunWindowed(const RunOptions& o) {
             o.dataDir.empty() ? SettingsStore::DefaultDataDir() : std::filesystem::path(o.dataDir);
         file.Open(dir / kLogFileName);
     }
+    Log::Sink sink = [](Log::Kind kind, std::string_view text) {
+        PrintLogLine(kind == Log::Kind::Error, text);
+    };
     if (file.IsOpen()) {
         std::fprintf(stderr, "nightfront: log in %s\n", file.Path().string().c_str());
         file.CaptureStderr();
-        config.logSink = [&file](Log::Kind kind, std::string_view text) {
-            file.Write(kind == Log::Kind::Error, text);
-        };
-    } else {
-        config.logSink = [](Log::Kind kind, std::string_view text) {
-            PrintLogLine(kind == Log::Kind::Error, text);
-        };
+        sink = [&file](Log::Kind kind, std::string_view text) { file.Write(kind == Log::Kind::Error, text); };
     }
-    Application app(std::move(config));
-    for (const auto& [key, value] : o.sets)
-        app.settings().SetInt(key, value);
-    if (!o.input.empty()) app.inputService().SetTimeline(InputTimeline::Load(o.input, app.world().log()));
-    if (!o.sceneFile.empty())
-        app.scenes().LoadSceneFileNow(o.sceneFile);
-    else
-        app.scenes().LoadSceneNow(o.scene);
+    Application app(ConfigFor(o, std::move(sink)));
+    PrepareRun(app, o);
 
     WindowHostOptions host;
     host.screenshot = o.screenshot;

@@ -5,6 +5,7 @@
 #include "engine/ui/TouchControls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace nf {
@@ -39,7 +40,7 @@ FrameSummary FrameStats::Summarize() const {
         for (const FrameSample& s : recent_)
             v.push_back(value(s));
         if (v.empty()) return 0.0;
-        const size_t k = std::min(v.size() - 1, size_t(double(v.size() - 1) * 0.95 + 0.5));
+        const size_t k = std::min(v.size() - 1, size_t(std::lround(double(v.size() - 1) * 0.95)));
         std::nth_element(v.begin(), v.begin() + long(k), v.end());
         return v[k] * 1e3;
     };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -105,8 +106,8 @@ GLuint TextureFor(GlState& s, const std::string& path, Log& log) {
 
 ImU32 ToImColor(Color c) {
     c = glm::clamp(c, Color(0), Color(1));
-    return IM_COL32(int(c.x * 255 + 0.5f), int(c.y * 255 + 0.5f), int(c.z * 255 + 0.5f),
-                    int(c.w * 255 + 0.5f));
+    auto byte = [](float v) { return int(std::lround(v * 255)); };
+    return IM_COL32(byte(c.x), byte(c.y), byte(c.z), byte(c.w));
 }
 
 struct Piece {

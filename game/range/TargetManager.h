@@ -12,7 +12,7 @@
 
 namespace nf {
 
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Target;
 struct GuiSkin;

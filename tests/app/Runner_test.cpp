@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <spawn.h>
@@ -148,6 +149,28 @@ TEST_F(RunnerTest, StatsAddFrameTimesAndLeaveTheRestAlone) {
     EXPECT_EQ(plain.Last().find("\"stats\""), std::string::npos);
     EXPECT_NE(timed.Last().find("\"stats\":{\"frames\":10,\"meanMs\":"), std::string::npos) << timed.Last();
     EXPECT_EQ(Hash(plain), Hash(timed));
+}
+
+// Every mode starts the same way, so a relative --scene-file means the same file in a window.
+TEST_F(RunnerTest, ScreenshotTakesASceneFileRelativeToTheCallersFolder) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a windowed run";
+    const auto shot = dir_.path() / "shot.png";
+    const std::string relative = std::filesystem::relative(scene_).string();
+    ASSERT_FALSE(std::filesystem::path(relative).is_absolute());
+    // The display libraries keep allocations past exit that are not ours.
+    const char* had = std::getenv("ASAN_OPTIONS");
+    const std::string before = had ? had : "";
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    auto r = RunNightfront(dir_, {"--screenshot", shot.string(), "--frames", "3", "--scene-file", relative,
+                                  "--data-dir", (dir_.path() / "data").string(), "--verbose", "--window",
+                                  "320x180"});
+    if (had)
+        ::setenv("ASAN_OPTIONS", before.c_str(), 1);
+    else
+        ::unsetenv("ASAN_OPTIONS");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
 }
 
 TEST_F(RunnerTest, SettingsPersistBetweenRuns) {

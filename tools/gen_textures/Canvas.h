@@ -76,8 +76,8 @@ public:
 
     int width() const { return m_W; }
     int height() const { return m_H; }
-    Color& at(int x, int y) { return m_Px[static_cast<size_t>(y * m_W + x)]; }
-    const Color& at(int x, int y) const { return m_Px[static_cast<size_t>(y * m_W + x)]; }
+    Color& at(int x, int y) { return m_Px[size_t(y) * size_t(m_W) + size_t(x)]; }
+    const Color& at(int x, int y) const { return m_Px[size_t(y) * size_t(m_W) + size_t(x)]; }
     Color wrapped(int x, int y) const { return at(((x % m_W) + m_W) % m_W, ((y % m_H) + m_H) % m_H); }
 
     // f(u, v, x, y): u, v are pixel centres in [0, 1); x, y the pixel.
