@@ -122,10 +122,11 @@ TEST_F(ShippedMissions, TheHeadlessBotRunCompletesTheGatesMission) {
     ASSERT_GE(m, 0);
     const auto dir = std::filesystem::temp_directory_path() / ("nf_gates_bot_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    const std::string cmd = std::string(NF_NIGHTFRONT) + " --headless --scene 2 --bot --seconds 240 --set SelectedLevel=" +
-                            std::to_string(m) + " --set LevelReached=" + std::to_string(m) + " --data-dir " +
-                            dir.string() + " --dump " + kGates + "/Gate:Gate.state --dump " + kGates +
-                            "/Lift:PlatformActivate.state 2>/dev/null";
+    const std::string cmd =
+        std::string(NF_NIGHTFRONT) +
+        " --headless --scene 2 --bot --seconds 240 --set SelectedLevel=" + std::to_string(m) +
+        " --set LevelReached=" + std::to_string(m) + " --data-dir " + dir.string() + " --dump " + kGates +
+        "/Gate:Gate.state --dump " + kGates + "/Lift:PlatformActivate.state 2>/dev/null";
     std::string summary;
     int errorLines = 0;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -144,7 +145,8 @@ TEST_F(ShippedMissions, TheHeadlessBotRunCompletesTheGatesMission) {
     EXPECT_NE(summary.find("\"LevelReached\":" + std::to_string(m + 1)), std::string::npos) << summary;
     EXPECT_NE(summary.find("Gate:Gate.state\":1"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Lift:PlatformActivate.state\":1"), std::string::npos) << summary;
-    EXPECT_LT(std::atoi(summary.c_str() + summary.find(':') + 1), 240 * 60) << "stopped at the complete screen";
+    EXPECT_LT(std::atoi(summary.c_str() + summary.find(':') + 1), 240 * 60)
+        << "stopped at the complete screen";
 }
 
 TEST_F(ShippedMissions, GatesMissionIsWiredAsDesigned) {
@@ -273,7 +275,8 @@ TEST_P(EveryMission, MapSquareIconsAndBriefingKeepClearOfTheHudAndTouchControls)
         const GuiRect text = briefing->PixelRect(*story);
         std::vector<std::pair<std::string, GuiRect>> hud{{"map", square}};
         const Canvas* hudCanvas = world().FindByPath("Hud")->GetComponent<Canvas>();
-        for (const char* h : {"Hud/KillsLabel", "Hud/Kills", "Hud/Clock", "Hud/PauseButton"})
+        for (const char* h : {"Hud/KillsLabel", "Hud/Kills", "Hud/Clock", "Hud/PauseButton", "Hud/Objective",
+                              "Hud/ZombiesLeft"})
             hud.emplace_back(h, hudCanvas->PixelRect(Find(h)));
         for (const auto& [name, r] : hud) {
             if (name != "map") {
