@@ -3,6 +3,7 @@
 #include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace nf {
 
@@ -46,9 +47,12 @@ void World::EndBatch() {
 void World::ReplaceScene(const std::vector<SceneObject*>& keep) {
     for (auto& s : serviceList_)
         s->OnClear();
+    // Linear in the scene's size: a set of what stays, and roots unlinked in one pass.
+    const std::unordered_set<SceneObject*> kept(keep.begin(), keep.end());
     auto roots = roots_;
     for (SceneObject* r : roots)
-        if (std::find(keep.begin(), keep.end(), r) == keep.end()) DestroyNow(*r);
+        if (!kept.count(r)) DestroyNow(*r, /*unlinkRoot=*/false);
+    std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
     std::erase_if(startQueue_, [](const Ref<Component>& c) { return !c || c->destroyed_; });
     pendingDestroy_.clear();
     invokes_.clear();
@@ -148,7 +152,7 @@ void World::DestroyImmediate(SceneObject& o) {
     std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
 }
 
-void World::DestroyNow(SceneObject& root) {
+void World::DestroyNow(SceneObject& root, bool unlinkRoot) {
     if (root.destroyed_) return;
     std::vector<SceneObject*> order; // children before parents
     std::vector<SceneObject*> stack{&root};
@@ -179,7 +183,7 @@ void World::DestroyNow(SceneObject& root) {
     }
     if (root.parent_)
         root.Detach();
-    else
+    else if (unlinkRoot)
         std::erase(roots_, &root);
     componentsDirty_ = true;
 }
@@ -197,16 +201,13 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::ApplyDestruction() {
-    for (size_t i = 0; i < pendingDestroy_.size();) {
-        auto& p = pendingDestroy_[i];
+    for (auto& p : pendingDestroy_) // neither call adds to the list
         if (time_.time + 1e-9 >= p.due) {
             if (SceneObject* o = p.object.get()) MarkForDestroy(*o);
             if (Component* c = p.component.get()) Destroy(*c);
-            pendingDestroy_.erase(pendingDestroy_.begin() + long(i));
-        } else {
-            ++i;
+            p.due = -1; // handled; dropped below in one pass
         }
-    }
+    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return p.due < 0; });
     // OnDestroy may ask for more destruction: apply it in this frame too.
     while (!destroyNow_.empty() || !destroyComponentsNow_.empty()) {
         auto objects = std::move(destroyNow_);
@@ -216,7 +217,8 @@ void World::ApplyDestruction() {
         for (Component* c : comps)
             DestroyComponentNow(*c);
         for (SceneObject* o : objects)
-            DestroyNow(*o);
+            DestroyNow(*o, /*unlinkRoot=*/false);
+        std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
     }
     if (!componentsDirty_) return;
     componentsDirty_ = false;
@@ -232,7 +234,7 @@ void World::Clear() {
         s->OnClear();
     auto roots = roots_;
     for (SceneObject* r : roots)
-        DestroyNow(*r);
+        DestroyNow(*r, /*unlinkRoot=*/false);
     components_.clear();
     awaitingAwake_.clear();
     startQueue_.clear();
