@@ -54,6 +54,7 @@ bool FloatNumber(const json& v, double& out) {
 }
 
 std::string Number(double d) {
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(int64_t(d));
     json j = d;
     return j.dump();
 }

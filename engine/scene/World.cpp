@@ -399,6 +399,7 @@ void World::RunStarts() {
 void World::Frame(float unscaledDt) {
     // 1: input, before the clock moves, so timeline events see the frame's start time.
     ++tick_;
+    log_.BeginFrame();
     for (auto& s : serviceList_)
         s->BeginFrame();
 
