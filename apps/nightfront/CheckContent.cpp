@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The .json files under dir; a link that leads out of the content folder goes to `outside`.
-std::vector<fs::path> JsonFilesUnder(const fs::path& dir, const fs::path& root, std::vector<fs::path>& outside) {
+std::vector<fs::path> JsonFilesUnder(const fs::path& dir, const fs::path& root,
+                                     std::vector<fs::path>& outside) {
     std::vector<fs::path> out;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;

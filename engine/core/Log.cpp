@@ -1,11 +1,16 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace nf {
 
-void Log::Info(std::string_view text) { Add(Kind::Info, text); }
-void Log::Error(std::string_view text) { Add(Kind::Error, text); }
+void Log::Info(std::string_view text) {
+    Add(Kind::Info, text);
+}
+void Log::Error(std::string_view text) {
+    Add(Kind::Error, text);
+}
 
 namespace {
 bool NeedsEscape(std::string_view text) {
@@ -41,7 +46,8 @@ void Log::Add(Kind kind, std::string_view raw) {
         Out(kind, text);
         return;
     }
-    auto [it, fresh] = repeats_.try_emplace(std::string(text), Repeat{kind, frame_, frame_});
+    auto [it, fresh] = repeats_.try_emplace(std::string(text), Repeat{kind, frame_, frame_, 0, nextOrder_});
+    if (fresh) ++nextOrder_;
     Repeat& r = it->second;
     if (fresh) {
         Out(kind, text);
@@ -72,21 +78,24 @@ void Log::Flush(const std::string& text, Repeat& r) {
 
 void Log::BeginFrame() {
     ++frame_;
-    for (auto it = repeats_.begin(); it != repeats_.end();) {
-        Repeat& r = it->second;
-        if (r.lastFrame < frame_ - 1) { // the run ended: not seen in the frame just gone
-            Flush(it->first, r);
-            it = repeats_.erase(it);
-            continue;
-        }
-        if (r.held > 0 && frame_ - r.since >= kRepeatReportFrames) Flush(it->first, r);
-        ++it;
+    std::vector<std::pair<uint64_t, decltype(repeats_)::iterator>> due;
+    for (auto it = repeats_.begin(); it != repeats_.end(); ++it) {
+        const Repeat& r = it->second;
+        // A run ended (not seen in the frame just gone), or a long run's count is due.
+        if (r.lastFrame < frame_ - 1 || (r.held > 0 && frame_ - r.since >= kRepeatReportFrames))
+            due.emplace_back(r.order, it);
+    }
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, it] : due) {
+        Flush(it->first, it->second);
+        if (it->second.lastFrame < frame_ - 1) repeats_.erase(it);
     }
 }
 
 int Log::Count(std::string_view text) const {
     int n = 0;
-    for (const auto& l : lines_) n += l.text == text;
+    for (const auto& l : lines_)
+        n += l.text == text;
     return n;
 }
 

@@ -27,7 +27,7 @@ public:
 
     const std::vector<Line>& Lines() const { return lines_; }
     int ErrorCount() const { return errors_; }
-    int Count(std::string_view text) const;        // lines equal to text
+    int Count(std::string_view text) const;         // lines equal to text
     bool Contains(std::string_view fragment) const; // any line holding fragment
     void Clear();
 
@@ -45,12 +45,14 @@ private:
         int64_t lastFrame;
         int64_t since; // frame the held-back count started
         int64_t held = 0;
+        uint64_t order; // counts go out in the order their lines first did
     };
     void Add(Kind kind, std::string_view text);
     void Out(Kind kind, std::string_view text);
     void Flush(const std::string& text, Repeat& r);
     std::unordered_map<std::string, Repeat> repeats_;
     int64_t frame_ = 0;
+    uint64_t nextOrder_ = 0;
     std::vector<Line> lines_;
     Sink sink_;
     int errors_ = 0;

@@ -26,7 +26,8 @@ std::string CaseName(const ::testing::TestParamInfo<BadFile>& p) {
     return p.param.name;
 }
 
-constexpr const char* kTrack = R"("tracks": [{"property": "localPosition", "keys": [{"time": 0, "value": [0, 0, 0]}]}])";
+constexpr const char* kTrack =
+    R"("tracks": [{"property": "localPosition", "keys": [{"time": 0, "value": [0, 0, 0]}]}])";
 
 class ClipFault : public ::testing::TestWithParam<BadFile> {};
 
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "event 0: needs"},
         BadFile{"EventArgText", R"({"length": 1, "events": [{"time": 0, "function": "F", "arg": "x"}]})",
                 "event 0: field \"arg\" must be a finite number"},
-        BadFile{"LengthTooShort", R"({"length": 1e-30, "wrapMode": "loop", "events": [{"time": 0, "function": "F"}]})",
+        BadFile{"LengthTooShort",
+                R"({"length": 1e-30, "wrapMode": "loop", "events": [{"time": 0, "function": "F"}]})",
                 "kMinClipLength"}),
     CaseName);
 
@@ -79,7 +81,8 @@ TEST_P(ControllerFault, IsRefusedWithTheFieldNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Controllers, ControllerFault,
     ::testing::Values(
-        BadFile{"ParameterTypeNumber", R"({"parameters": [{"name": "p", "type": 666}], "states": [{"name": "A"}]})",
+        BadFile{"ParameterTypeNumber",
+                R"({"parameters": [{"name": "p", "type": 666}], "states": [{"name": "A"}]})",
                 "parameter \"p\": field \"type\" must be text"},
         BadFile{"ParameterDefaultHuge",
                 R"({"parameters": [{"name": "p", "default": 1e300}], "states": [{"name": "A"}]})",
@@ -88,16 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "state \"A\": field \"speed\" must be a finite number"},
         BadFile{"StateLoopNumber", R"({"states": [{"name": "A", "loop": 1}]})",
                 "state \"A\": field \"loop\" must be true or false"},
-        BadFile{"DurationText",
-                R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "exitTime": 0, "duration": "x"}]})",
-                "transition 0: field \"duration\""},
+        BadFile{
+            "DurationText",
+            R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "exitTime": 0, "duration": "x"}]})",
+            "transition 0: field \"duration\""},
         BadFile{"SelfFlagText",
                 R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "exitTime": 0,
                     "canTransitionToSelf": "yes"}]})",
                 "transition 0: field \"canTransitionToSelf\""},
-        BadFile{"ConditionParameterNumber",
-                R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "conditions": [{"parameter": 5}]}]})",
-                "transition 0: condition: field \"parameter\" must be text"},
+        BadFile{
+            "ConditionParameterNumber",
+            R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "conditions": [{"parameter": 5}]}]})",
+            "transition 0: condition: field \"parameter\" must be text"},
         BadFile{"ConditionModeNumber",
                 R"({"parameters": [{"name": "p"}], "states": [{"name": "A"}],
                     "transitions": [{"from": "any", "to": "A", "conditions": [{"parameter": "p", "mode": 6}]}]})",
@@ -141,7 +146,8 @@ TEST(ClipEvents, ALongStepOverAShortLoopFiresABoundedNumber) {
 }
 
 TEST(ClipFiles, ReadErrorsNameTheFileAndTheReason) {
-    const std::string fifo = (std::filesystem::temp_directory_path() / ("nf_clip_fifo_" + std::to_string(::getpid()))).string();
+    const std::string fifo =
+        (std::filesystem::temp_directory_path() / ("nf_clip_fifo_" + std::to_string(::getpid()))).string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::string error;
     EXPECT_EQ(LoadAnimationClipFile(fifo, error), nullptr);

@@ -84,8 +84,9 @@ class FieldLimitTest : public LimitsTest, public ::testing::WithParamInterface<F
 
 TEST_P(FieldLimitTest, OneErrorAndTheRestOfTheComponentLoads) {
     const FieldCase& c = GetParam();
-    const std::string scene = std::string(R"({"objects": [{"name": "Dial", "components": [{"type": "Gauge", )") +
-                              c.fields + R"(, "level": 2}]}]})";
+    const std::string scene =
+        std::string(R"({"objects": [{"name": "Dial", "components": [{"type": "Gauge", )") + c.fields +
+        R"(, "level": 2}]}]})";
     ASSERT_TRUE(LoadSceneText(world_, scene, "dial.json"));
     ExpectOneError({"dial.json", "Dial", c.fragment});
     auto* g = world_.FindByPath("Dial")->GetComponent<Gauge>();
@@ -98,23 +99,26 @@ TEST_P(FieldLimitTest, OneErrorAndTheRestOfTheComponentLoads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, FieldLimitTest,
-    ::testing::Values(FieldCase{"AboveLimit", R"("count": 2000000000)", "Gauge.count: 2000000000 is above the limit of 1000 (kTestGaugeCount)"},
+    ::testing::Values(FieldCase{"AboveLimit", R"("count": 2000000000)",
+                                "Gauge.count: 2000000000 is above the limit of 1000 (kTestGaugeCount)"},
                       FieldCase{"BelowLimit", R"("count": -1)", "below the least"},
                       FieldCase{"HugeVector", R"("offset": [1e300, 0, 0])", "offset"},
                       FieldCase{"HugeFloat", R"("scale": 1e300)", "Gauge.scale: expected a finite number"},
-                      FieldCase{"TextForNumber", R"("count": "many")", "Gauge.count: expected a whole number"}),
+                      FieldCase{"TextForNumber", R"("count": "many")",
+                                "Gauge.count: expected a whole number"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Sixteen levels of templates with four children each would be 4^16 objects.
 TEST_F(LimitsTest, FanOutOfNestedTemplatesStopsAtTheObjectLimit) {
     for (int level = 0; level < 16; ++level) {
-        std::string child = level == 15 ? R"({"name": "Leaf"})"
-                                        : R"({"template": "templates/t)" + std::to_string(level + 1) + R"(.json"})";
+        std::string child = level == 15
+                                ? R"({"name": "Leaf"})"
+                                : R"({"template": "templates/t)" + std::to_string(level + 1) + R"(.json"})";
         Write("templates/t" + std::to_string(level) + ".json",
               R"({"name": "N", "children": [)" + child + "," + child + "," + child + "," + child + "]}");
     }
-    ASSERT_TRUE(LoadSceneText(world_, R"({"objects": [{"template": "templates/t0.json"}, {"name": "After"}]})",
-                              "fan.json"));
+    ASSERT_TRUE(LoadSceneText(
+        world_, R"({"objects": [{"template": "templates/t0.json"}, {"name": "After"}]})", "fan.json"));
     auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("kMaxObjectsPerLoad"), std::string::npos) << errors[0];
@@ -127,7 +131,8 @@ TEST_F(LimitsTest, TemplateDepthIsItsOwnLimit) {
     const int levels = kMaxTemplateDepth + 4;
     for (int level = 0; level < levels; ++level)
         Write("templates/d" + std::to_string(level) + ".json",
-              R"({"name": "D", "children": [{"template": "templates/d)" + std::to_string(level + 1) + R"(.json"}]})");
+              R"({"name": "D", "children": [{"template": "templates/d)" + std::to_string(level + 1) +
+                  R"(.json"}]})");
     Write("templates/d" + std::to_string(levels) + ".json", R"({"name": "Bottom"})");
     ASSERT_TRUE(LoadSceneText(world_, R"({"objects": [{"template": "templates/d0.json"}]})", "deep.json"));
     ExpectOneError({"kMaxTemplateDepth"});
@@ -135,12 +140,15 @@ TEST_F(LimitsTest, TemplateDepthIsItsOwnLimit) {
 
 // The cycle check compares the files named, not the spelling.
 TEST_F(LimitsTest, TemplateIncludingItselfUnderAnotherSpellingIsACycle) {
-    for (const char* self : {"templates/a.json", "./templates/a.json", "templates//a.json", "templates/./a.json"}) {
+    for (const char* self :
+         {"templates/a.json", "./templates/a.json", "templates//a.json", "templates/./a.json"}) {
         world_.Clear();
         world_.log().Clear();
         ClearAssetCache();
-        Write("templates/a.json", std::string(R"({"name": "A", "children": [{"template": ")") + self + R"("}]})");
-        ASSERT_TRUE(LoadSceneText(world_, R"({"objects": [{"template": "./templates/a.json"}]})", "cycle.json"));
+        Write("templates/a.json",
+              std::string(R"({"name": "A", "children": [{"template": ")") + self + R"("}]})");
+        ASSERT_TRUE(
+            LoadSceneText(world_, R"({"objects": [{"template": "./templates/a.json"}]})", "cycle.json"));
         ExpectOneError({"includes itself"});
     }
     // A link inside the content folder is the file it leads to.
@@ -181,8 +189,9 @@ TEST_F(LimitsTest, SceneFilesThatAreNoRegularFileOrTooLargeAreOneError) {
         fs::path file;
         const char* fragment;
     };
-    for (const Case& c : {Case{dir_ / "pipe.json", "not a regular file"}, Case{"/dev/zero", "not a regular file"},
-                          Case{dir_ / "big.json", "file size limit of 64 MiB"}}) {
+    for (const Case& c :
+         {Case{dir_ / "pipe.json", "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+          Case{dir_ / "big.json", "file size limit of 64 MiB"}}) {
         world_.log().Clear();
         EXPECT_FALSE(LoadSceneFile(world_, c.file)) << c.file;
         ExpectOneError({c.fragment});
