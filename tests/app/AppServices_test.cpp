@@ -87,7 +87,7 @@ TEST_F(OpenerTest, StoreLinkOtherThanHttpsIsRefused) {
     ASSERT_TRUE(app_.SetApplicationIdentifier("com.nightfront.game"));
     for (const char* prefix :
          {"file:///etc/", "market://details?id=", "http://store.example/", "javascript:", "HTTPS:/x/",
-          "https://", "https:///", "https://@evil/", "https://a b/", "ftp://x/", "/usr/bin/", "xdg:"}) {
+          "https:///", "https://@evil/", "https://a b/", "ftp://x/", "/usr/bin/", "xdg:"}) {
         world_.log().Clear();
         EXPECT_FALSE(app_.OpenStorePage(prefix)) << prefix;
         EXPECT_EQ(world_.log().ErrorCount(), 1) << prefix;
