@@ -120,6 +120,12 @@ int RunHeadless(const RunOptions& o) {
     while (ran < frames && !app.QuitRequested()) {
         app.Frame(float(o.dt));
         ++ran;
+        if (o.hashEvery > 0 && ran % o.hashEvery == 0) {
+            char line[64];
+            std::snprintf(line, sizeof line, "hash: %lld %016llx\n", static_cast<long long>(ran),
+                          static_cast<unsigned long long>(StateHash(world)));
+            std::fputs(line, stdout);
+        }
         if (bot && bot->MissionComplete()) break;
     }
     bot.reset();

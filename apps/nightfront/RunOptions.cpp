@@ -36,7 +36,7 @@ const char* UsageText() {
            "                  [--frames N | --seconds S] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
-           "                  [--record FILE] [--screenshot OUT.png] [--bot]\n"
+           "                  [--record FILE] [--hash-every N] [--screenshot OUT.png] [--bot]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -147,6 +147,12 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
                 return false;
             }
             o.record = v;
+        } else if (flag == "--hash-every") {
+            if (!value(v)) return false;
+            if (!ParseWhole(v, o.hashEvery) || o.hashEvery < 1) {
+                error = "--hash-every: \"" + std::string(v) + "\" is not a frame count";
+                return false;
+            }
         } else if (flag == "--bot") {
             o.bot = true;
         } else if (flag == "--screenshot") {

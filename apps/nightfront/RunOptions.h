@@ -24,7 +24,8 @@ struct RunOptions {
     std::vector<std::string> dumps;
     std::string record;
     std::string screenshot;
-    bool bot = false; // headless: the aiming bot plays, and the run ends at the mission-complete screen
+    int hashEvery = 0; // > 0: a "hash: FRAME HASH" line after every this many frames
+    bool bot = false;  // headless: the aiming bot plays, and the run ends at the mission-complete screen
 
     int64_t FrameCount() const; // frames, or the frames that cover `seconds`
 };
