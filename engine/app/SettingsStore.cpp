@@ -130,11 +130,7 @@ SettingsStore::~SettingsStore() {
 bool SettingsStore::TakeLock() {
     const std::string lockFile = file_.string() + ".lock";
     lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) {
-        // No lock can be had (read-only folder): saving fails on its own and is reported then.
-        log_.Error("settings: cannot open lock file " + lockFile + " (" + std::strerror(errno) + ")");
-        return false;
-    }
+    if (lockFd_ < 0) return false; // a read-only folder: saving fails on its own and is reported then
     while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         ::close(lockFd_);
