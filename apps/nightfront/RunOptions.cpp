@@ -36,10 +36,8 @@ const char* UsageText() {
            "                  [--frames N | --seconds S] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
-           "                  [--record FILE] [--hash-every N] [--screenshot OUT.png] [--bot] [--verbose]
-"
-           "                  [--render-scale S|auto]
-"
+           "                  [--record FILE] [--hash-every N] [--screenshot OUT.png] [--bot] [--verbose]\n"
+           "                  [--render-scale S|auto]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
