@@ -3,7 +3,9 @@
 #include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 namespace nf {
 
@@ -47,9 +49,12 @@ void World::EndBatch() {
 void World::ReplaceScene(const std::vector<SceneObject*>& keep) {
     for (auto& s : serviceList_)
         s->OnClear();
+    // Linear in the scene's size: a set of what stays, and roots unlinked in one pass.
+    const std::unordered_set<SceneObject*> kept(keep.begin(), keep.end());
     auto roots = roots_;
     for (SceneObject* r : roots)
-        if (std::find(keep.begin(), keep.end(), r) == keep.end()) DestroyNow(*r);
+        if (!kept.count(r)) DestroyNow(*r, /*unlinkRoot=*/false);
+    std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
     std::erase_if(startQueue_, [](const Ref<Component>& c) { return !c || c->destroyed_; });
     pendingDestroy_.clear();
     invokes_.clear();
@@ -157,7 +162,7 @@ void World::ReleaseDestroyedObjects() {
     std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
 }
 
-void World::DestroyNow(SceneObject& root) {
+void World::DestroyNow(SceneObject& root, bool unlinkRoot) {
     if (root.destroyed_) return;
     std::vector<SceneObject*> order; // children before parents
     std::vector<SceneObject*> stack{&root};
@@ -189,7 +194,7 @@ void World::DestroyNow(SceneObject& root) {
     ++activationEpoch_;
     if (root.parent_)
         root.Detach();
-    else
+    else if (unlinkRoot)
         std::erase(roots_, &root);
     componentsDirty_ = true;
 }
@@ -207,16 +212,13 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::ApplyDestruction() {
-    for (size_t i = 0; i < pendingDestroy_.size();) {
-        auto& p = pendingDestroy_[i];
+    for (auto& p : pendingDestroy_) // neither call adds to the list
         if (time_.time + 1e-9 >= p.due) {
             if (SceneObject* o = p.object.get()) MarkForDestroy(*o);
             if (Component* c = p.component.get()) Destroy(*c);
-            pendingDestroy_.erase(pendingDestroy_.begin() + long(i));
-        } else {
-            ++i;
+            p.due = -1; // handled; dropped below in one pass
         }
-    }
+    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return p.due < 0; });
     // OnDestroy may ask for more destruction: apply it in this frame too.
     while (!destroyNow_.empty() || !destroyComponentsNow_.empty()) {
         auto objects = std::move(destroyNow_);
@@ -226,7 +228,8 @@ void World::ApplyDestruction() {
         for (Component* c : comps)
             DestroyComponentNow(*c);
         for (SceneObject* o : objects)
-            DestroyNow(*o);
+            DestroyNow(*o, /*unlinkRoot=*/false);
+        std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
     }
     if (!componentsDirty_) return;
     componentsDirty_ = false;
@@ -242,7 +245,7 @@ void World::Clear() {
         s->OnClear();
     auto roots = roots_;
     for (SceneObject* r : roots)
-        DestroyNow(*r);
+        DestroyNow(*r, /*unlinkRoot=*/false);
     components_.clear();
     awaitingAwake_.clear();
     startQueue_.clear();
@@ -487,8 +490,11 @@ Screen Screen::ForWindow(int pixelWidth, int pixelHeight, float factor) {
 }
 
 void World::Frame(float unscaledDt) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
     // 1: input, before the clock moves, so timeline events see the frame's start time.
     ++tick_;
+    log_.BeginFrame();
     for (auto& s : serviceList_)
         s->BeginFrame();
 
@@ -518,8 +524,10 @@ void World::Frame(float unscaledDt) {
             if (c->live_ && c->started_) c->LateUpdate();
         }
     }
+    const auto t1 = Clock::now();
     for (auto& s : serviceList_)
         s->Render(); // 8
+    const auto t2 = Clock::now();
     for (auto& s : serviceList_)
         s->BeginGui(); // 9
     {
@@ -534,10 +542,14 @@ void World::Frame(float unscaledDt) {
     }
     for (auto& s : serviceList_)
         s->EndGui();
+    const auto t3 = Clock::now();
     ApplyDestruction(); // 10
     for (auto& s : serviceList_)
         s->EndFrame(); // 11
     ++time_.frameCount;
+    const auto t4 = Clock::now();
+    auto secs = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    frameTimes_ = {secs(t1 - t0) + secs(t4 - t3), secs(t2 - t1), secs(t3 - t2)};
 }
 
 } // namespace nf
