@@ -3,11 +3,13 @@
 // barrels going off on the way; and played by the game itself headless with --bot.
 
 #include "apps/nightfront/Bot.h"
+#include "engine/ui/TouchControls.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/HealthScript.h"
 #include "game/player/PlayerSpawner.h"
+#include "game/weapons/WeaponScriptNEW.h"
 #include "game/world/LandMineDamage.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -49,7 +51,8 @@ TEST_F(Minefield, IsWiredIntoTheLevelListTheStartPointsAndTheMenu) {
     const PlayerSpawner* spawner = world().FindObjectOfType<PlayerSpawner>();
     ASSERT_NE(spawner, nullptr);
     ASSERT_GT(spawner->spwanPosition.size(), size_t(m));
-    EXPECT_EQ(spawner->spwanPosition[size_t(m)].get(), world().FindByPath(std::string(kMinefield) + "/PlayerStart"));
+    EXPECT_EQ(spawner->spwanPosition[size_t(m)].get(),
+              world().FindByPath(std::string(kMinefield) + "/PlayerStart"));
     EXPECT_GE(Count("Mine"), 10);
     EXPECT_GE(Count("Barrel"), 3);
     int zombies = 0;
@@ -67,7 +70,8 @@ TEST_F(Minefield, FromTheMenuTheBotClearsTheFieldWithMinesAndBarrelsGoingOff) {
     Frames(2);
     std::string button;
     for (SceneObject* b : world().FindByPath("MenuCanvas/Missions")->Children())
-        if (const UiButton* ub = b->GetComponent<UiButton>(); ub && ub->onClick.hasArg && ub->onClick.arg == m)
+        if (const UiButton* ub = b->GetComponent<UiButton>();
+            ub && ub->onClick.hasArg && ub->onClick.arg == m)
             button = b->Path();
     ASSERT_FALSE(button.empty()) << "no menu button for mission " << m;
     const int loads = app().scenes().LoadsCompleted();
@@ -90,14 +94,56 @@ TEST_F(Minefield, FromTheMenuTheBotClearsTheFieldWithMinesAndBarrelsGoingOff) {
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
+// The mission scene's own touch set: its Mode button turns the rifle to grenades, Fire launches one.
+TEST_F(Minefield, TheSceneTouchSetsModeAndFireLaunchAGrenade) {
+    const int m = Index();
+    ASSERT_GE(m, 0);
+    settings().SetInt(key::SelectedLevel, m);
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::Missions));
+    Frames(90); // the rifle is drawn
+    TouchControls* touch = nullptr;
+    for (TouchControls* t : world().FindObjectsOfType<TouchControls>())
+        if (!touch) touch = t;
+    ASSERT_NE(touch, nullptr);
+    auto find = [&](const std::string& b) {
+        for (size_t i = 0; i < touch->buttons.size(); ++i)
+            if (touch->buttons[i].button == b) return int(i);
+        return -1;
+    };
+    const int mode = find(std::string(button::SwitchFireMode)), fire = find(std::string(button::Fire));
+    ASSERT_GE(mode, 0);
+    ASSERT_GE(fire, 0);
+    WeaponScriptNEW* rifle = nullptr;
+    for (WeaponScriptNEW* w : world().FindObjectsOfType<WeaponScriptNEW>())
+        if (w->selected) rifle = w;
+    ASSERT_NE(rifle, nullptr);
+    auto tap = [&](int b) {
+        const GuiRect r = touch->ButtonRect(size_t(b));
+        const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+        TouchService::Of(world()).Queue(TouchEvent{3, TouchEvent::Phase::Down, at});
+        Frames(2);
+        TouchService::Of(world()).Queue(TouchEvent{3, TouchEvent::Phase::Up, at});
+        Frames(1);
+    };
+    tap(mode);
+    Frames(45);
+    ASSERT_EQ(rifle->currentMode, WeaponScriptNEW::fireMode::launcher);
+    const int grenades = rifle->projectiles;
+    tap(fire);
+    EXPECT_EQ(rifle->projectiles, grenades - 1);
+    EXPECT_EQ(log().ErrorCount(), 0);
+}
+
 TEST_F(Minefield, TheHeadlessBotRunCompletesTheMission) {
     const int m = Index();
     ASSERT_GE(m, 0);
-    const auto dir = std::filesystem::temp_directory_path() / ("nf_minefield_bot_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("nf_minefield_bot_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    const std::string cmd = std::string(NF_NIGHTFRONT) + " --headless --scene 2 --bot --seconds 240 --set SelectedLevel=" +
-                            std::to_string(m) + " --set LevelReached=" + std::to_string(m) + " --data-dir " +
-                            dir.string() + " 2>/dev/null";
+    const std::string cmd =
+        std::string(NF_NIGHTFRONT) +
+        " --headless --scene 2 --bot --seconds 240 --set SelectedLevel=" + std::to_string(m) +
+        " --set LevelReached=" + std::to_string(m) + " --data-dir " + dir.string() + " 2>/dev/null";
     std::string summary;
     int errorLines = 0;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -115,7 +161,8 @@ TEST_F(Minefield, TheHeadlessBotRunCompletesTheMission) {
     EXPECT_NE(summary.find("\"errors\":0"), std::string::npos) << summary;
     EXPECT_NE(summary.find("\"LevelReached\":" + std::to_string(m + 1)), std::string::npos) << summary;
     EXPECT_NE(summary.find("\"ZombieCounter\":6"), std::string::npos) << summary;
-    EXPECT_LT(std::atoi(summary.c_str() + summary.find(':') + 1), 240 * 60) << "stopped at the complete screen";
+    EXPECT_LT(std::atoi(summary.c_str() + summary.find(':') + 1), 240 * 60)
+        << "stopped at the complete screen";
 }
 
 } // namespace

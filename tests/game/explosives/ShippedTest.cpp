@@ -313,10 +313,11 @@ TEST_F(Shipped, MarksAndEffectsAreCleanedUp) {
         const char* path;
         double lifetime;
     };
-    const Case cases[] = {{"templates/weapons/impacts/concrete.json", 30}, {"templates/weapons/impacts/wood.json", 30},
-                          {"templates/weapons/impacts/metal.json", 30},    {"templates/weapons/impacts/dirt.json", 30},
-                          {"templates/weapons/impacts/generic.json", 30},  {"templates/weapons/impacts/blood.json", 2},
-                          {"templates/weapons/impacts/water.json", 2}};
+    const Case cases[] = {
+        {"templates/weapons/impacts/concrete.json", 30}, {"templates/weapons/impacts/wood.json", 30},
+        {"templates/weapons/impacts/metal.json", 30},    {"templates/weapons/impacts/dirt.json", 30},
+        {"templates/weapons/impacts/generic.json", 30},  {"templates/weapons/impacts/blood.json", 2},
+        {"templates/weapons/impacts/water.json", 2}};
     std::vector<Ref<SceneObject>> made;
     for (const Case& c : cases)
         made.push_back(MakeRef(Spawn(c.path, {0, 0, 0}, kIdentity)));
