@@ -1,4 +1,5 @@
 #include "apps/nightfront/Bot.h"
+#include "apps/nightfront/BotMinefield.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/math.h"
@@ -77,7 +78,8 @@ void Bot::Feed(Input& in) {
     }
     if (!target) return;
 
-    const Vec3 aimAt = target->object().Position() + Vec3(0, 1.2f, 0); // the chest
+    Vec3 aimAt = target->object().Position() + Vec3(0, 1.2f, 0); // the chest
+    BarrelBeside(world, target->object().Position(), aimAt);
     const Vec3 to = aimAt - from;
     const float flat = std::sqrt(to.x * to.x + to.z * to.z);
     const float wantYaw = std::atan2(to.x, to.z) * 57.29578f;
@@ -91,7 +93,9 @@ void Bot::Feed(Input& in) {
     // Half the error each frame: settles quickly without overshooting.
     in.SetAxis(axis_name::MouseX, std::clamp(0.5f * yawErr / kDegPerAxisUnit, -3.0f, 3.0f));
     in.SetAxis(axis_name::MouseY, std::clamp(0.5f * pitchErr / kDegPerAxisUnit, -3.0f, 3.0f));
-    in.SetAxis(axis_name::Vertical, best > kCloseIn ? 1.0f : best < kKeepAway ? -1.0f : 0.0f);
+    float walk = best > kCloseIn ? 1.0f : best < kKeepAway ? -1.0f : 0.0f;
+    if (walk != 0 && StepTowardsMine(world, player->Position(), f * walk)) walk = 0;
+    in.SetAxis(axis_name::Vertical, walk);
 
     // The weapon in hand: an empty magazine is reloaded rather than clicked at.
     const WeaponScriptNEW* weapon = nullptr;

@@ -24,10 +24,10 @@ public:
     Vec3 oldPos{0};              // where it stood before its last move
     Vec3 moveDir{0};             // not renormalised as it falls
     LayerMask layerMask = LayerMask::None();
-    float timer = 0;                // s of life left
-    Ref<SceneObject> myTransform;   // set by SetUp
-    Ref<SceneObject> smoke;         // a child left behind at the end; its own lifetime ends it
-    Asset<Template> explosion;      // created at the impact
+    float timer = 0;              // s of life left
+    Ref<SceneObject> myTransform; // set by SetUp
+    Ref<SceneObject> smoke;       // a child left behind at the end; its own lifetime ends it
+    Asset<Template> explosion;    // created at the impact
 
     // [speed, fall factor], once, right after the projectile is created.
     void SetUp(std::span<const float> info);

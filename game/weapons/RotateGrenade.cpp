@@ -21,7 +21,8 @@ void RotateGrenade::OnCollisionEnter(const Collision& collision) {
         point = collision.contacts.front().point;
         normal = collision.contacts.front().normal;
     }
-    if (explosionPrefab) Instantiate(world(), *explosionPrefab.get(), point, FromToRotation(axis::up, normal));
+    if (explosionPrefab)
+        Instantiate(world(), *explosionPrefab.get(), point, FromToRotation(axis::up, normal));
     world().Destroy(object());
 }
 

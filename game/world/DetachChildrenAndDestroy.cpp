@@ -8,7 +8,7 @@
 namespace nf {
 
 void DetachChildrenAndDestroy::Start() {
-    SceneObject* parent = object().Parent(); // none: the children go to the scene root
+    SceneObject* parent = object().Parent();                        // none: the children go to the scene root
     const std::vector<SceneObject*> children = object().Children(); // collected first, then moved
     for (SceneObject* c : children)
         c->SetParent(parent, true);

@@ -16,10 +16,10 @@ struct AudioClip;
 
 class Explosion2 : public Component {
 public:
-    float explosionRadius = 5;   // units, of damage and push
-    float explosionPower = 10;   // push force on rigid bodies
-    float explosionDamage = 100; // at the centre, falling to 0 at the radius
-    float explosionTimeout = 2;  // s until the object goes
+    float explosionRadius = 5;                     // units, of damage and push
+    float explosionPower = 10;                     // push force on rigid bodies
+    float explosionDamage = 100;                   // at the centre, falling to 0 at the radius
+    float explosionTimeout = 2;                    // s until the object goes
     std::vector<Asset<AudioClip>> explosionSounds; // one is played; may be empty
     Ref<AudioSource> aSource;
 

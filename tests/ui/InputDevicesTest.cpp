@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Binding{"use", Key(SDL_SCANCODE_E, true), PadButton(SDL_CONTROLLER_BUTTON_Y, true),
                               "Use", nullptr, 0},
                       Binding{"crouch", Key(SDL_SCANCODE_C, true), PadButton(SDL_CONTROLLER_BUTTON_B, true),
-                              "Crouch", nullptr, 0}),
+                              "Crouch", nullptr, 0},
+                      Binding{"fire_mode", Key(SDL_SCANCODE_B, true),
+                              PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true), "switchFireMode", nullptr, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Devices, StickDeadZoneAndTriggersAsButtons) {

@@ -51,7 +51,8 @@ TEST_P(Timed, GoesAfterItsTimeOutAndTheChildrenStayOnlyWhenDetached) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, Timed,
-                         ::testing::Values(TimedCase{0, false}, TimedCase{0.5f, true}, TimedCase{2.5f, false}));
+                         ::testing::Values(TimedCase{0, false}, TimedCase{0.5f, true},
+                                           TimedCase{2.5f, false}));
 
 TEST_F(Cleanup, ATemplatesTimeOutIsSetBeforeItIsArmed) {
     const Asset<Template> puff = TestTemplate("puff.json");

@@ -1,9 +1,9 @@
 // The two explosion components: falloff from the nearest point of each collider's bounding box,
 // the messages and where they go, the push, the sound and the removal.
 
+#include "game/world/Explosion.h"
 #include "engine/audio/AudioClip.h"
 #include "game/conventions/Conventions.h"
-#include "game/world/Explosion.h"
 #include "game/world/Explosion2.h"
 #include "tests/game/explosives/ExplosivesFixture.h"
 
@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FalloffCase{"near face at half the radius", {3, 0, 0}, {1, 1, 1}, 0, 50},
                       FalloffCase{"long box reaching the centre", {4, 0, 0}, {8.2f, 1, 1}, 0, 100},
                       FalloffCase{"just inside the edge", {5.49f, 0, 0}, {1, 1, 1}, 0, 0.2f},
-                      FalloffCase{"turned box: its bounds, not its faces", {3, 0, 0}, {1, 1, 1}, 45,
+                      FalloffCase{"turned box: its bounds, not its faces",
+                                  {3, 0, 0},
+                                  {1, 1, 1},
+                                  45,
                                   (1 - (3 - 0.70711f) / 5) * 100}));
 
 TEST_F(Blasts, NothingReachesAColliderBeyondTheRadius) {
@@ -166,8 +169,8 @@ TEST_P(BlastSound, PlaysOneClipIfItHasAnyAndGoesAfterItsTimeout) {
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 INSTANTIATE_TEST_SUITE_P(Clips, BlastSound,
-                         ::testing::Values(SoundCase{3, true, 1}, SoundCase{1, true, 1}, SoundCase{0, true, 0},
-                                           SoundCase{3, false, 0}));
+                         ::testing::Values(SoundCase{3, true, 1}, SoundCase{1, true, 1},
+                                           SoundCase{0, true, 0}, SoundCase{3, false, 0}));
 
 TEST_F(Blasts, TheClipIsPickedFromTheWholeList) {
     std::set<std::string> heard;

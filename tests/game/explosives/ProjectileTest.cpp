@@ -2,9 +2,9 @@
 // explosion one step short of what it meets, the smoke trail left behind; the grenade's spin
 // and contact, and the random twist.
 
+#include "game/weapons/Projectile.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/weapons/Projectile.h"
 #include "game/weapons/RotateBullet.h"
 #include "game/weapons/RotateGrenade.h"
 #include "game/world/TimedObjectDestructor.h"

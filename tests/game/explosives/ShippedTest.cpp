@@ -4,6 +4,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Components.h"
 #include "engine/render/Particles.h"
+#include "engine/ui/TouchControls.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"
 #include "game/player/HealthScript.h"
@@ -281,15 +282,42 @@ TEST_F(Shipped, TheRifleSwitchesToItsGrenadeLauncherAndTheGrenadeArcsSpinningToT
     EXPECT_LT(Explosions()[0]->Position().y, 0.6f) << "on the ground";
 }
 
+// Fingers on the touch set's Mode and Fire buttons do what the keys do: the rifle goes over to
+// its grenade launcher and a grenade leaves.
+TEST_F(Shipped, TheTouchSetSwitchesTheRifleToGrenadesAndLaunchesOne) {
+    Player();
+    auto& touch = world().CreateObject("TouchControlsOnFoot").AddComponent<TouchControls>();
+    touch.buttons = {{"Fire", std::string(button::Fire), "", {1, 1}, {-70, -70}, 80},
+                     {"Mode", std::string(button::SwitchFireMode), "", {1, 1}, {-165, -255}, 70}};
+    Seconds(1.5);
+    WeaponScriptNEW* rifle = Held();
+    ASSERT_NE(rifle, nullptr);
+    auto tap = [&](size_t b) {
+        const GuiRect r = touch.ButtonRect(b);
+        const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+        TouchService::Of(world()).Queue(TouchEvent{7, TouchEvent::Phase::Down, at});
+        Frames(2);
+        TouchService::Of(world()).Queue(TouchEvent{7, TouchEvent::Phase::Up, at});
+        Frames(1);
+    };
+    tap(1);
+    Seconds(0.7);
+    ASSERT_EQ(rifle->currentMode, Mode::launcher);
+    tap(0);
+    EXPECT_EQ(Named("Grenade").size(), 1u);
+    EXPECT_EQ(log().ErrorCount(), 0);
+}
+
 TEST_F(Shipped, MarksAndEffectsAreCleanedUp) {
     struct Case {
         const char* path;
         double lifetime;
     };
-    const Case cases[] = {{"templates/weapons/impacts/concrete.json", 30}, {"templates/weapons/impacts/wood.json", 30},
-                          {"templates/weapons/impacts/metal.json", 30},    {"templates/weapons/impacts/dirt.json", 30},
-                          {"templates/weapons/impacts/generic.json", 30},  {"templates/weapons/impacts/blood.json", 2},
-                          {"templates/weapons/impacts/water.json", 2}};
+    const Case cases[] = {
+        {"templates/weapons/impacts/concrete.json", 30}, {"templates/weapons/impacts/wood.json", 30},
+        {"templates/weapons/impacts/metal.json", 30},    {"templates/weapons/impacts/dirt.json", 30},
+        {"templates/weapons/impacts/generic.json", 30},  {"templates/weapons/impacts/blood.json", 2},
+        {"templates/weapons/impacts/water.json", 2}};
     std::vector<Ref<SceneObject>> made;
     for (const Case& c : cases)
         made.push_back(MakeRef(Spawn(c.path, {0, 0, 0}, kIdentity)));
