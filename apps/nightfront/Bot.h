@@ -3,6 +3,7 @@
 // zombie and acts only through the input layer, as a player would: look and movement axes,
 // "Fire" and "Reload".
 
+#include "apps/nightfront/BotVehicle.h"
 #include "engine/input/Input.h"
 
 namespace nf {
@@ -28,6 +29,7 @@ private:
     int shots_ = 0;
     int frame_ = 0;
     bool fireHeld_ = false;
+    BotVehicle vehicle_; // boards and drives a vehicle where the mission has one
 };
 
 } // namespace nf
