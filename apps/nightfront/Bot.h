@@ -3,6 +3,7 @@
 // zombie and acts only through the input layer, as a player would: look and movement axes,
 // "Fire" and "Reload".
 
+#include "apps/nightfront/BotRange.h"
 #include "apps/nightfront/BotVehicle.h"
 #include "engine/input/Input.h"
 
@@ -17,9 +18,9 @@ public:
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
-    // True once the mission-complete screen shows.
+    // True once the mission-complete screen shows (on the range: the run's results).
     bool MissionComplete() const;
-    int Shots() const { return shots_; }
+    int Shots() const { return shots_ + range_.Shots(); }
 
 private:
     void Feed(Input& in);
@@ -29,6 +30,7 @@ private:
     int shots_ = 0;
     int frame_ = 0;
     bool fireHeld_ = false;
+    RangeBot range_{app_};
     BotVehicle vehicle_; // boards and drives a vehicle where the mission has one
 };
 
