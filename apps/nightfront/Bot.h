@@ -3,6 +3,7 @@
 // zombie and acts only through the input layer, as a player would: look and movement axes,
 // "Fire" and "Reload".
 
+#include "apps/nightfront/BotMechanisms.h"
 #include "apps/nightfront/BotRange.h"
 #include "apps/nightfront/BotVehicle.h"
 #include "engine/input/Input.h"
@@ -31,7 +32,8 @@ private:
     int frame_ = 0;
     bool fireHeld_ = false;
     RangeBot range_{app_};
-    BotVehicle vehicle_; // boards and drives a vehicle where the mission has one
+    BotMechanisms mechanisms_; // gates and lifts come before the zombies
+    BotVehicle vehicle_;       // boards and drives a vehicle where the mission has one
 };
 
 } // namespace nf

@@ -34,9 +34,7 @@ struct Chain {
         RegisterBenchTypes();
         SceneObject* parent = nullptr;
         for (int i = 0; i < depth; ++i) {
-            std::string name = "Level"; // appended, not "+": gcc 12 warns falsely on the temporary
-            name += std::to_string(i);
-            SceneObject& o = world.CreateObject(name, parent);
+            SceneObject& o = world.CreateObject("Level" + std::to_string(i), parent);
             o.AddComponent<Receiver>();
             if (!top) top = &o;
             parent = &o;
@@ -110,7 +108,9 @@ struct Waiter : Component {
 void RoutineFrames(benchmark::State& state, bool timed, int routines) {
     World world;
     for (int i = 0; i < 100; ++i) {
-        auto& w = world.CreateObject("W" + std::to_string(i)).AddComponent<Waiter>();
+        std::string name = "W"; // appended: gcc 12 warns falsely on "W" + to_string(i) inlined here
+        name += std::to_string(i);
+        auto& w = world.CreateObject(name).AddComponent<Waiter>();
         w.routines = routines / 100;
         w.timed = timed;
     }

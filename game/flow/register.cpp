@@ -15,7 +15,9 @@
 #include "game/flow/MissionPointerCapture.h"
 #include "game/flow/MissionUnlocking.h"
 #include "game/flow/ScoreManager.h"
+#include "game/flow/ShowTexture.h"
 #include "game/flow/TimeCountDown.h"
+#include "game/flow/TypeWriterEffect.h"
 
 namespace nf {
 
@@ -79,6 +81,15 @@ void RegisterFlowTypes() {
         .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
         .Handler<&ScoreManager::PlayerDead>("PlayerDead");
     r.Add<MissionPointerCapture>("MissionPointerCapture").Field("screens", &MissionPointerCapture::screens);
+    r.Add<TypeWriterEffect>("TypeWriterEffect")
+        .Field("delay", &TypeWriterEffect::delay)
+        .Field("fullText", &TypeWriterEffect::fullText)
+        .Field("currentText", &TypeWriterEffect::currentText)
+        .Handler<&TypeWriterEffect::wait>("wait")
+        .Handler<&TypeWriterEffect::ShowText>("ShowText");
+    r.Add<ShowTexture>("ShowTexture")
+        .Field("show", &ShowTexture::show)
+        .Field("textureToShow", &ShowTexture::textureToShow);
 }
 
 } // namespace nf
