@@ -67,12 +67,15 @@ protected:
         TouchService::Of(world()).Queue(TouchEvent{7, TouchEvent::Phase::Up, at});
         Frames(1);
     }
-    TouchControls* DrivingSet() {
+    // The vehicle's control sets: the scene's on-foot set and the mission's driving set.
+    TouchControls* Set(std::string_view name) {
         for (const auto& c : script->_controls)
-            if (c)
+            if (c && c->name == name)
                 if (auto* t = c->GetComponent<TouchControls>()) return t;
         return nullptr;
     }
+    TouchControls* DrivingSet() { return Set("TouchDriving"); }
+    TouchControls* OnFootSet() { return Set("TouchControls"); }
 
     int index = -1;
     SceneObject* jeep = nullptr;
@@ -92,6 +95,9 @@ TEST_F(ConvoyMission, TheJeepIsWiredToItsCameraControlsAndExit) {
     TouchControls* driving = DrivingSet();
     ASSERT_NE(driving, nullptr);
     EXPECT_FALSE(driving->object().activeSelf());
+    ASSERT_NE(OnFootSet(), nullptr);
+    EXPECT_TRUE(OnFootSet()->object().activeSelf());
+    EXPECT_EQ(script->_controls.size(), 2u);
     EXPECT_TRUE(driving->stick);
     ASSERT_EQ(driving->buttons.size(), 2u);
     EXPECT_EQ(driving->buttons[0].button, "Brake");
@@ -127,6 +133,7 @@ TEST_F(ConvoyMission, UseGetsInTheStickDrivesAndEGetsOut) {
     app().inputService().RemoveFeeder(id);
     ASSERT_TRUE(script->inVehicle);
     EXPECT_TRUE(DrivingSet()->object().activeSelf());
+    EXPECT_FALSE(OnFootSet()->object().activeSelf());
     EXPECT_TRUE(script->vehicleCam->GetComponent<Camera>()->enabled());
 
     const Vec3 start = jeep->Position();
@@ -151,6 +158,7 @@ TEST_F(ConvoyMission, UseGetsInTheStickDrivesAndEGetsOut) {
     EXPECT_TRUE(player->activeSelf());
     EXPECT_LT(Length(player->Position() - exitAt), 0.3f);
     EXPECT_FALSE(driving->object().activeSelf());
+    EXPECT_TRUE(OnFootSet()->object().activeSelf());
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
