@@ -24,7 +24,7 @@ protected:
     }
     int Explosions() {
         int n = 0;
-        world().ForEachObject([&](SceneObject& o) { n += o.name == "WreckExplosion" ? 1 : 0; });
+        world().ForEachObject([&](SceneObject& o) { n += o.name == "Explosion" ? 1 : 0; });
         return n;
     }
     Detach* detach = nullptr;
@@ -88,7 +88,7 @@ TEST_F(Wreck, BlowingUpStopsScriptsAndSoundsAndTakesTheWheelsOff) {
     EXPECT_EQ(Explosions(), 1);
     SceneObject* boom = nullptr;
     world().ForEachObject([&](SceneObject& o) {
-        if (o.name == "WreckExplosion") boom = &o;
+        if (o.name == "Explosion") boom = &o;
     });
     EXPECT_NEAR(Length(boom->Position() - detach->body->Position()), 0.0f, 1e-4f);
 
