@@ -58,6 +58,7 @@ void Bot::Feed(Input& in) {
         fireHeld_ = false;
     }
     in.SetButton(button::Reload, false);
+    if (vehicle_.Feed(world, in)) return;
 
     SceneObject* player = world.FindWithTag(tag::Player);
     SceneObject* eye = world.FindWithTag(tag::MainCamera);

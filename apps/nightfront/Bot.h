@@ -5,6 +5,7 @@
 
 #include "apps/nightfront/BotMechanisms.h"
 #include "apps/nightfront/BotRange.h"
+#include "apps/nightfront/BotVehicle.h"
 #include "engine/input/Input.h"
 
 namespace nf {
@@ -32,6 +33,7 @@ private:
     bool fireHeld_ = false;
     RangeBot range_{app_};
     BotMechanisms mechanisms_; // gates and lifts come before the zombies
+    BotVehicle vehicle_;       // boards and drives a vehicle where the mission has one
 };
 
 } // namespace nf

@@ -449,6 +449,16 @@ public:
                 wrong("a list");
                 break;
             }
+            // A list set again (an instance over its template) drops the old elements; their
+            // references still waiting to resolve would write into freed storage.
+            if (const size_t old = t.listSize(addr); old > 0 && !refs_.empty()) {
+                const char* lo = static_cast<const char*>(t.listAt(addr, 0));
+                const char* hi = lo + old * t.elementSize;
+                std::erase_if(refs_, [&](const PendingRef& r) {
+                    const char* p = static_cast<const char*>(r.field);
+                    return p >= lo && p < hi;
+                });
+            }
             t.listResize(addr, v.size());
             for (size_t i = 0; i < v.size(); ++i)
                 ReadValue(t.listAt(addr, i), *t.element, v[i], where + "[" + std::to_string(i) + "]",

@@ -113,6 +113,7 @@ struct FieldType {
     size_t (*listSize)(const void* field) = nullptr;
     void (*listResize)(void* field, size_t n) = nullptr;
     void* (*listAt)(void* field, size_t i) = nullptr;
+    size_t elementSize = 0; // bytes between two list elements
 };
 
 struct FieldInfo {
@@ -206,6 +207,7 @@ template <class T> FieldType MakeFieldType() {
         t.listSize = [](const void* f) { return static_cast<const T*>(f)->size(); };
         t.listResize = [](void* f, size_t n) { static_cast<T*>(f)->resize(n); };
         t.listAt = [](void* f, size_t i) -> void* { return &(*static_cast<T*>(f))[i]; };
+        t.elementSize = sizeof(E);
     } else {
         static_assert(std::is_class_v<T>, "unsupported field type");
         t.kind = FieldKind::Record;

@@ -26,6 +26,7 @@ struct Pickup : Component {
     Ref<SceneObject> target;
     Ref<Pickup> partner;
     std::vector<int> counts;
+    std::vector<Ref<SceneObject>> targets;
     Asset<Template> effect;
     int awakeSawAmount = -1;
     void Awake() override { awakeSawAmount = amount; }
@@ -46,6 +47,7 @@ void RegisterTestTypes() {
         .Field("target", &Pickup::target)
         .Field("partner", &Pickup::partner)
         .Field("counts", &Pickup::counts)
+        .Field("targets", &Pickup::targets)
         .Field("effect", &Pickup::effect);
 }
 
@@ -198,6 +200,27 @@ TEST_F(LoaderTest, TemplatesInstantiateWithOverridesAndLocalReferences) {
     EXPECT_NEAR(made->Position().y, 2, 1e-6);
     EXPECT_EQ(made->GetComponent<Pickup>()->awakeSawAmount, 2);
     EXPECT_EQ(made->GetComponent<Pickup>()->target.get(), made->Child("Lid"));
+}
+
+// An instance that sets a list of references its template already set gets its own list, of
+// any length, and nothing of the template's list is written afterwards.
+TEST_F(LoaderTest, AnInstanceReplacesItsTemplatesListOfReferences) {
+    Write("templates/rack.json", R"({"name": "Rack",
+        "components": [{"type": "Pickup", "targets": [{"ref": "A"}]}],
+        "children": [{"name": "A"}, {"name": "B"}]})");
+    ASSERT_TRUE(LoadSceneText(world, R"({"objects": [
+        {"name": "Far"},
+        {"template": "templates/rack.json", "name": "Longer",
+         "components": [{"type": "Pickup", "targets": [{"ref": "Far"}, {"ref": "Longer/B"}, {"ref": "Far"}]}]},
+        {"template": "templates/rack.json", "name": "Empty", "components": [{"type": "Pickup", "targets": []}]}]})",
+                              "scene.json"));
+    EXPECT_EQ(world.log().ErrorCount(), 0);
+    const auto& t = P("Longer")->targets;
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].get(), world.FindByPath("Far"));
+    EXPECT_EQ(t[1].get(), world.FindByPath("Longer/B"));
+    EXPECT_EQ(t[2].get(), world.FindByPath("Far"));
+    EXPECT_TRUE(P("Empty")->targets.empty());
 }
 
 TEST_F(LoaderTest, TemplateCyclesAreRefused) {
