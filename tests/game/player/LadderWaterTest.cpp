@@ -54,7 +54,7 @@ protected:
         return n;
     }
     const std::vector<AudioPlay>& audioPlays() const {
-        return const_cast<LadderWaterTest*>(this)->audio()->Plays();
+        return AudioService::Of(const_cast<LadderWaterTest*>(this)->world()).Plays();
     }
     int Splashes() {
         int n = 0;
@@ -91,7 +91,7 @@ TEST_P(LadderRotation, ClimbsStraightUpAtClimbSpeed) {
     pad.v = 1;
     ASSERT_LT(FramesUntil([&] { return fps->onLadder; }, 60), 60);
     Frames(3);
-    audio()->ClearPlays(); // steps on the way there
+    AudioService::Of(world()).ClearPlays(); // steps on the way there
     const Vec3 a = player->Position();
     Frames(30);
     const Vec3 d = player->Position() - a;
