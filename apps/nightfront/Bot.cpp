@@ -57,6 +57,7 @@ void Bot::Feed(Input& in) {
     SceneObject* player = world.FindWithTag(tag::Player);
     SceneObject* eye = world.FindWithTag(tag::MainCamera);
     if (!player || !eye || MissionComplete()) return;
+    if (waterworks_.Feed(in, world, *player, *eye)) return;
 
     // The nearest zombie still standing.
     const Vec3 from = eye->Position();

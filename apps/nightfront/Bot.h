@@ -3,6 +3,7 @@
 // zombie and acts only through the input layer, as a player would: look and movement axes,
 // "Fire" and "Reload".
 
+#include "apps/nightfront/BotWaterworks.h"
 #include "engine/input/Input.h"
 
 namespace nf {
@@ -19,6 +20,7 @@ public:
     // True once the mission-complete screen shows.
     bool MissionComplete() const;
     int Shots() const { return shots_; }
+    const BotWaterworks& waterworks() const { return waterworks_; }
 
 private:
     void Feed(Input& in);
@@ -28,6 +30,7 @@ private:
     int shots_ = 0;
     int frame_ = 0;
     bool fireHeld_ = false;
+    BotWaterworks waterworks_; // ladders and water first, where the mission has them
 };
 
 } // namespace nf
