@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace nf {
@@ -23,7 +24,18 @@ std::string ShortestNumber(double v) {
 } // namespace
 
 std::filesystem::path ContentDirFor(const RunOptions& options) {
-    if (!options.contentDir.empty()) return std::filesystem::absolute(options.contentDir);
+    namespace fs = std::filesystem;
+    if (!options.contentDir.empty()) return fs::absolute(options.contentDir);
+    if (const char* env = std::getenv("NF_CONTENT_DIR"); env && *env) return fs::absolute(env);
+    // An installed or copied game carries its content beside the binary, so it runs from anywhere.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& candidate :
+             {exe.parent_path() / "content", exe.parent_path().parent_path() / "share/nightfront/content"}) {
+            if (fs::is_regular_file(candidate / "scenes/build.json", ec)) return candidate;
+        }
+    }
     return NF_CONTENT_DIR;
 }
 

@@ -8,7 +8,7 @@
 
 namespace nf {
 
-struct SceneLoadJob;
+class SceneLoadJob;
 
 // The state of one asynchronous scene load, as the loading screen reads it.
 class AsyncLoad {

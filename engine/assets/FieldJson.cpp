@@ -158,17 +158,25 @@ void HashValue(Hasher& h, const void* addr, const FieldType& t) {
 
 } // namespace
 
-std::string FieldToJson(World& world, std::string_view spec) {
-    size_t colon = spec.rfind(':');
-    size_t dot = colon == std::string_view::npos ? std::string_view::npos : spec.find('.', colon);
+std::string FieldToJson(World& world, std::string_view request) {
+    size_t colon = request.rfind(':');
+    size_t dot = colon == std::string_view::npos ? std::string_view::npos : request.find('.', colon);
     if (colon == std::string_view::npos || dot == std::string_view::npos) {
-        world.log().Error("dump: \"" + std::string(spec) + "\" is not Object/Path:Component.field");
+        world.log().Error("dump: \"" + std::string(request) +
+                          "\" is not Object/Path:Component.field or *TypeName:Component.field");
         return "null";
     }
-    std::string path(spec.substr(0, colon));
-    std::string comp(spec.substr(colon + 1, dot - colon - 1));
-    std::string field(spec.substr(dot + 1));
-    SceneObject* o = world.FindByPath(path);
+    std::string path(request.substr(0, colon));
+    std::string comp(request.substr(colon + 1, dot - colon - 1));
+    std::string field(request.substr(dot + 1));
+    SceneObject* o = nullptr;
+    if (!path.empty() && path[0] == '*') {
+        // The object of the first live component of that type: checks need not know scene paths.
+        const auto found = FindComponentsByTypeName(world, std::string_view(path).substr(1));
+        if (!found.empty()) o = &found.front()->object();
+    } else {
+        o = world.FindByPath(path);
+    }
     if (!o) {
         world.log().Error("dump: no object \"" + path + "\"");
         return "null";

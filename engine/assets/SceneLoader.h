@@ -53,8 +53,9 @@ public:
 std::unique_ptr<SceneLoadJob> BeginSceneLoad(World& world, const std::filesystem::path& file);
 
 // "Object/Path:Component.field" as JSON text; Transform.position and Transform.rotation
-// (Euler, world space) are always there. "null" plus an error line when missing.
-std::string FieldToJson(World& world, std::string_view spec);
+// (Euler, world space) are always there. "*TypeName:Component.field" reads the object of the first
+// live component of that type. "null" plus an error line when missing.
+std::string FieldToJson(World& world, std::string_view request);
 
 // A digest of every object's path, active flag and transform and every registered field.
 uint64_t StateHash(const World& world);

@@ -73,7 +73,8 @@ public:
                                         "'; one input kind per event");
                 kind = &k;
             }
-        for (const auto& [field, value] : j_.items()) {
+        for (const auto& item : j_.items()) {
+            const std::string& field = item.key();
             if (field == "frame" || field == "t") continue;
             bool known = std::any_of(Kinds().begin(), Kinds().end(),
                                      [&](const KindInfo& k) { return field == k.field; });

@@ -1,6 +1,7 @@
 #include "engine/nav/NavSceneGeometry.h"
 
 #include "engine/assets/SceneSettings.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -67,6 +68,9 @@ void AddCollider(const Collider& c, NavGeometry& out) {
 bool IsStatic(const Collider& c) {
     if (c.isTrigger || !c.IsLive()) return false;
     if (dynamic_cast<const CharacterController*>(&c)) return false;
+    // Whatever walks the mesh is not ground: an enemy's own body would carve a hole where it
+    // stood at the build and leave an invisible pillar there after it moved or died.
+    if (c.object().GetComponentInParent<NavMeshAgent>()) return false;
     const Rigidbody* rb = c.attachedRigidbody();
     return !rb || rb->isKinematic;
 }

@@ -52,7 +52,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
 }
 
 constexpr float kEnterDistance = 0.005f; // closer than this starts a contact; any point keeps it
-constexpr float kMaxQueryDistance = 1e5f;
 
 } // namespace
 

@@ -55,7 +55,8 @@ public:
                     QueryTriggers triggers = QueryTriggers::UseGlobal);
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask = LayerMask::All(),
                                          QueryTriggers triggers = QueryTriggers::UseGlobal);
-    // Fills at most `size` entries and returns how many it filled.
+    // Fills at most `size` entries and returns how many it filled. When more colliders overlap,
+    // the ones nearest the centre (by their closest point) fill the buffer, nearest first.
     int OverlapSphereNonAlloc(Vec3 center, float radius, Collider** results, int size,
                               LayerMask mask = LayerMask::All(),
                               QueryTriggers triggers = QueryTriggers::UseGlobal);

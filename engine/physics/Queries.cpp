@@ -162,6 +162,18 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, Collider** re
                                         LayerMask mask, QueryTriggers triggers) {
     if (!results || size <= 0) return 0;
     auto all = Overlap(*impl_, center, radius, mask, impl_->HitTriggers(triggers));
+    // A short buffer keeps the colliders nearest the centre, not the first Bullet reports: those
+    // are the ground and walls of the level, which would crowd out what stands close by.
+    if (int(all.size()) > size) {
+        std::vector<std::pair<float, Collider*>> byDistance;
+        byDistance.reserve(all.size());
+        for (Collider* c : all)
+            byDistance.emplace_back(Distance(center, c->ClosestPoint(center)), c);
+        std::stable_sort(byDistance.begin(), byDistance.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = byDistance[i].second;
+    }
     int n = std::min(size, int(all.size()));
     for (int i = 0; i < n; ++i)
         results[i] = all[size_t(i)];

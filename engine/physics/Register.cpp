@@ -2,7 +2,9 @@
 
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Drivetrain.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/VehicleWheel.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -95,6 +97,41 @@ void RegisterPhysicsTypes() {
         .Field("radius", &CharacterController::radius)
         .Field("height", &CharacterController::height)
         .Field("detectCollisions", &CharacterController::detectCollisions);
+    r.Add<VehicleWheel>("VehicleWheel")
+        .Field("radius", &VehicleWheel::radius)
+        .Field("suspensionRestLength", &VehicleWheel::suspensionRestLength)
+        .Field("suspensionStiffness", &VehicleWheel::suspensionStiffness)
+        .Field("dampingCompression", &VehicleWheel::dampingCompression)
+        .Field("dampingRelaxation", &VehicleWheel::dampingRelaxation)
+        .Field("frictionSlip", &VehicleWheel::frictionSlip)
+        .Field("rollInfluence", &VehicleWheel::rollInfluence)
+        .Field("steered", &VehicleWheel::steered)
+        .Field("driven", &VehicleWheel::driven)
+        .Field("handbraked", &VehicleWheel::handbraked)
+        .Field("grip", &VehicleWheel::grip)
+        .Field("steering", &VehicleWheel::steering)
+        .Field("rotation", &VehicleWheel::rotation)
+        .Field("grounded", &VehicleWheel::grounded);
+    r.Add<Drivetrain>("Drivetrain")
+        .Field("gearRatios", &Drivetrain::gearRatios)
+        .Field("finalDriveRatio", &Drivetrain::finalDriveRatio)
+        .Field("maxTorque", &Drivetrain::maxTorque)
+        .Field("maxRPM", &Drivetrain::maxRPM)
+        .Field("idleRPM", &Drivetrain::idleRPM)
+        .Field("shiftUpRPM", &Drivetrain::shiftUpRPM)
+        .Field("shiftDownRPM", &Drivetrain::shiftDownRPM)
+        .Field("automatic", &Drivetrain::automatic)
+        .Field("brakeForce", &Drivetrain::brakeForce)
+        .Field("maxSteerAngle", &Drivetrain::maxSteerAngle)
+        .Field("steerSpeed", &Drivetrain::steerSpeed)
+        .Field("handbrakeForce", &Drivetrain::handbrakeForce)
+        .Field("throttle", &Drivetrain::throttle)
+        .Field("brake", &Drivetrain::brake)
+        .Field("steer", &Drivetrain::steer)
+        .Field("handbrake", &Drivetrain::handbrake)
+        .Field("gear", &Drivetrain::gear)
+        .Field("rpm", &Drivetrain::rpm)
+        .Field("speed", &Drivetrain::speed);
 }
 
 } // namespace nf

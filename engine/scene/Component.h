@@ -105,7 +105,9 @@ private:
     bool destroyed_ = false;
 };
 
-template <class T> Ref<T> MakeRef(T* c) requires std::is_base_of_v<Component, T> {
+// The SceneObject test comes first so the base-of check never sees that still incomplete type.
+template <class T>
+Ref<T> MakeRef(T* c) requires(!std::is_same_v<T, SceneObject>) && std::is_base_of_v<Component, T> {
     if (!c) return {};
     return Ref<T>::FromOwned(c, c->weak_from_this());
 }

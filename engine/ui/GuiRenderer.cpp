@@ -17,7 +17,6 @@
 namespace nf {
 namespace {
 
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr std::array<float, 3> kFontSizes = {16, 32, 64};
 
 struct Texture {
@@ -45,10 +44,13 @@ GlState& StateFor(void* glContext, Log& log) {
     auto it = states.find(glContext);
     if (it != states.end()) return *it->second;
     auto* s = new GlState();
-    const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
-    const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
-    const bool haveFonts = std::filesystem::exists(regular) && std::filesystem::exists(bold);
-    if (!haveFonts) log.Error("GUI: fonts missing in " + std::string(kFontDir) + ", using the built-in font");
+    // The fonts ship with the content, so an installed game needs no system font package.
+    const std::filesystem::path fontDir = ContentRoot() / "fonts";
+    const std::string regular = (fontDir / "DejaVuSans.ttf").string();
+    const std::string bold = (fontDir / "DejaVuSans-Bold.ttf").string();
+    const bool haveFonts =
+        std::filesystem::is_regular_file(regular) && std::filesystem::is_regular_file(bold);
+    if (!haveFonts) log.Error("GUI: fonts missing in " + fontDir.string() + ", using the built-in font");
     for (size_t i = 0; i < kFontSizes.size(); ++i) {
         ImFontConfig cfg;
         cfg.SizePixels = kFontSizes[i];

@@ -6,7 +6,7 @@
 
 namespace nf {
 
-class AudioClip;
+struct AudioClip;
 class Texture;
 
 class FadeRestartLevel : public Component {

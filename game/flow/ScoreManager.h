@@ -7,7 +7,7 @@
 
 namespace nf {
 
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Texture;
 struct GuiSkin;

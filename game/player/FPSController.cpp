@@ -275,11 +275,12 @@ void FPSController::CheckDistance() {
     distanceToObstacle = 3;
     if (!cc || !pw) return;
     SceneObject& self = object();
-    // The capsule as it stands now; a short capsule is as wide as it is tall.
-    const float radius = std::min(cc->radius, cc->height * 0.5f);
+    // The mover's full radius even when prone: a thinner sphere slips past roof edges the body
+    // would hit once it rises.
     const Vec3 bottom = self.Position() + cc->center - Vec3(0, cc->height * 0.5f, 0);
     RaycastHit ceiling;
-    if (pw->SphereCast(bottom, radius, self.Up(), ceiling, 10, kDefaultRaycastLayers, QueryTriggers::Ignore))
+    if (pw->SphereCast(bottom, cc->radius, self.Up(), ceiling, 10, kDefaultRaycastLayers,
+                       QueryTriggers::Ignore))
         distanceToObstacle = ceiling.distance;
 }
 

@@ -413,6 +413,9 @@ Routine WeaponScriptNEW::DrawWeapon() {
         aSource->Play();
     }
     PlayClip(drawAnim, drawAnimSpeed, true, true, true);
+    // Counts from the first frame of the draw: blank texts until it ends read as an empty gun,
+    // and a pickup while the weapon was away would show stale counts.
+    WriteTexts();
     co_await Wait(drawTime);
     reloading = false;
     selected = true;
@@ -467,6 +470,10 @@ void WeaponScriptNEW::OnGUI() {
             gui.DrawTexture(GuiRect{(W - w) / 2, (H - h) / 2 - g - h, w, h}, crosshairFirstModeVertical);
     }
 
+    WriteTexts();
+}
+
+void WeaponScriptNEW::WriteTexts() {
     auto counts = [](fireMode m) { return m != fireMode::none && m != fireMode::launcher; };
     if (AmmoDetails && (counts(firstMode) || counts(secondMode)))
         AmmoDetails->text = std::to_string(bulletsLeft) + " / " + std::to_string(magazines);

@@ -193,6 +193,7 @@ private:
     void PlayClip(const std::string& name, float speed, bool setSpeed, bool rewind, bool stopOthers);
     void SpreadUpdate();
     void AimStateAndZoom();
+    void WriteTexts();
     bool setUp_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "tests/app/TempFolder.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
@@ -112,6 +113,30 @@ TEST_F(RunnerTest, SceneByIndexUsesTheBuildList) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.Last().find("\"A/Gun:Transform.position\":[1.0,2.0,4.0]"), std::string::npos) << r.Last();
     EXPECT_NE(r.Last().find("\"errors\":0"), std::string::npos) << r.out;
+}
+
+TEST_F(RunnerTest, DumpFindsAnObjectByComponentType) {
+    dir_.Write("content/scenes/range.json",
+               R"({"objects":[{"name":"Off","active":false,"position":[9,9,9],"components":[{"type":"Light"}]},)"
+               R"({"name":"Lamp","position":[1,2,3],"components":[{"type":"Light","intensity":2}]}]})");
+    auto r = Headless({"--scene", "1", "--frames", "1", "--dump", "*Light:Transform.position", "--dump",
+                       "*Light:Light.intensity", "--dump", "*Camera:Transform.position"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // The inactive object's light is not live; the lamp's is.
+    EXPECT_NE(r.Last().find("\"*Light:Transform.position\":[1.0,2.0,3.0]"), std::string::npos) << r.Last();
+    EXPECT_NE(r.Last().find("\"*Light:Light.intensity\":2.0"), std::string::npos) << r.Last();
+    EXPECT_NE(r.Last().find("\"*Camera:Transform.position\":null"), std::string::npos) << r.Last();
+    EXPECT_NE(r.Last().find("\"errors\":1"), std::string::npos) << r.Last();
+}
+
+TEST_F(RunnerTest, ContentFolderComesFromTheEnvironment) {
+    std::vector<std::string> args{NF_NIGHTFRONT, "--headless", "--data-dir", (dir_.path() / "data").string(),
+                                  "--scene", "1", "--frames", "1", "--dump", "A/Gun:Transform.position"};
+    ::setenv("NF_CONTENT_DIR", (dir_.path() / "content").c_str(), 1);
+    auto r = RunNightfront(dir_, std::vector<std::string>(args.begin() + 1, args.end()));
+    ::unsetenv("NF_CONTENT_DIR");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.Last().find("\"A/Gun:Transform.position\":[1.0,2.0,4.0]"), std::string::npos) << r.Last();
 }
 
 TEST_F(RunnerTest, SettingsPersistBetweenRuns) {

@@ -1,6 +1,7 @@
 // The navigation mesh a scene gets from its static colliders, with no code of its own.
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/SceneSettings.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSceneGeometry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Register.h"
@@ -109,6 +110,21 @@ TEST_F(NavScene, WhichCollidersShapeTheMesh) {
          },
          false},
         {"collider switched off", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetEnabled(false); },
+         false},
+        {"body of a path agent",
+         [](SceneObject& o) {
+             auto& c = o.AddComponent<CapsuleCollider>();
+             c.radius = 1.5f;
+             c.height = 3;
+             o.AddComponent<NavMeshAgent>();
+         },
+         false},
+        {"part of a path agent's object",
+         [](SceneObject& o) {
+             o.AddComponent<NavMeshAgent>().SetEnabled(false); // a dead enemy's agent is off
+             SceneObject& child = o.world().CreateObject("Part", &o);
+             child.AddComponent<BoxCollider>().size = Vec3(3);
+         },
          false},
         {"object inactive",
          [](SceneObject& o) {

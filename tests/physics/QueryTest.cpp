@@ -2,6 +2,9 @@
 
 #include "engine/physics/Bounds.h"
 
+#include <set>
+#include <string>
+
 namespace nf::test {
 namespace {
 
@@ -143,11 +146,22 @@ TEST_F(PhysicsTest, OverlapIntoASmallBufferFillsItAndCountsWhatFits) {
         for (int j = 0; j < i; ++j)
             EXPECT_NE(buffer[i], buffer[j]);
     }
+    // The four nearest the centre, nearest first; the outer two (S0, S5) are left out.
+    EXPECT_EQ((std::set<std::string>{buffer[0]->object().name, buffer[1]->object().name}),
+              (std::set<std::string>{"S2", "S3"}));
+    EXPECT_EQ((std::set<std::string>{buffer[2]->object().name, buffer[3]->object().name}),
+              (std::set<std::string>{"S1", "S4"}));
+
     EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 5).size(), 6u);
     EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 5, LayerMask::Of(8)).size(), 3u);
     EXPECT_EQ(physics().OverlapSphereNonAlloc({0, 0, 0}, 5, buffer, 0), 0);
     // Only the touching ones: a radius that just reaches the two middle spheres.
     EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 0.75f).size(), 2u);
+    // A big floor counts by its nearest point (0.3 below), not its far-off centre.
+    Box("Floor", {0, -0.8f, 0}, {40, 1, 40});
+    EXPECT_EQ(physics().OverlapSphereNonAlloc({0, 0, 0}, 5, buffer, 4), 4);
+    EXPECT_EQ(buffer[2]->object().name, "Floor");
+    EXPECT_TRUE(buffer[3]->object().name == "S1" || buffer[3]->object().name == "S4");
 }
 
 TEST(BoundsTest, NearestPointFromOutsideOnAFaceAndInside) {

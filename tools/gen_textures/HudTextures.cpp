@@ -18,11 +18,13 @@ float subtract(float a, float b) {
 }
 
 void crosshairs(std::vector<Texture>& out) {
-    out.push_back(silhouette(32, 8, kWhite, [](Vec2 p) {
-                      return sdBox(p, {16, 4}, {15, 1});
+    // Both arms on squares of one size: the weapon sizes all four arms from the horizontal one,
+    // so a narrow vertical picture would be stretched and sit closer in than the side arms.
+    out.push_back(silhouette(20, 20, kWhite, [](Vec2 p) {
+                      return sdBox(p, {10, 10}, {9, 1});
                   }).toTexture("crosshair_h", 4, false));
-    out.push_back(silhouette(8, 32, kWhite, [](Vec2 p) {
-                      return sdBox(p, {4, 16}, {1, 15});
+    out.push_back(silhouette(20, 20, kWhite, [](Vec2 p) {
+                      return sdBox(p, {10, 10}, {1, 9});
                   }).toTexture("crosshair_v", 4, false));
     // Empty hands: a dot in a faint ring.
     Canvas dot(32, 32);

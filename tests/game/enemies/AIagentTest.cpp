@@ -165,6 +165,12 @@ TEST_F(SoldierTest, ConeExaminesOnlyFourColliders) {
     const bool playerFound = std::any_of(ai->colliderObjects.begin(), ai->colliderObjects.end(),
                                          [](auto& c) { return c && c->object().tag == tag::Player; });
     EXPECT_EQ(ai->isSeen, playerFound); // missed whenever the engine's four leave it out
+    // The engine keeps the nearest four: floor, soldier and two posts are nearer than the player.
+    EXPECT_FALSE(playerFound);
+    // Closer in than the posts, the player is among the four and seen.
+    world().FindWithTag(tag::Player)->SetPosition({0, 1, 3});
+    Frames(1);
+    EXPECT_TRUE(ai->isSeen);
 }
 
 TEST_F(SoldierTest, ConeIsAHalfAngle) {

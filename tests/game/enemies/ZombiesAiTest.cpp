@@ -1,6 +1,7 @@
 #include "game/enemies/ZombiesAi.h"
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Components.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/Aihands.h"
 #include "tests/game/enemies/EnemyFixture.h"
@@ -72,7 +73,7 @@ TEST_F(ZombieTest, DeathSwitchesEverythingOffAndRemovesThreeSecondsLater) {
     Frames(3);
     SceneObject& obj = z->object();
     Ref<SceneObject> ref = MakeRef(&obj);
-    auto* hand = obj.FindChild("RightArm/Hand")->GetComponent<CapsuleCollider>();
+    auto* hand = obj.FindChild("Body/RightArm/Hand")->GetComponent<CapsuleCollider>();
     z->EnableColliders();
     EXPECT_TRUE(hand->enabled());
 
@@ -273,6 +274,46 @@ TEST_F(ZombieTest, SwingsOfTheAttackClipTakeHealthStrikeByStrike) {
     const float lost = 100 - health().hitPoints;
     EXPECT_GE(lost, 20);
     EXPECT_EQ(int(lost) % 10, 0);
+}
+
+// The shipped zombie killed mid-stride lies flat: every part of it, limbs included, ends below
+// the height its knees had standing.
+TEST_F(ZombieTest, DeathClipLaysTheWholeBodyDown) {
+    AddPlayer({0, 1, 15});
+    ZombiesAi* z = SpawnZombie({0, 0, 0}, 50);
+    ASSERT_NE(z, nullptr);
+    SceneObject& obj = z->object();
+    Seconds(0.9); // walking: legs and arms swing
+    const Bounds trouser = obj.FindChild("Body/LeftLeg/Trouser")->GetComponent<MeshRenderer>()->bounds();
+    const float knee = (trouser.min().y + trouser.max().y) / 2;
+    ASSERT_GT(knee, 0.3f) << "standing";
+    z->PlayerDamage(50);
+    Seconds(1.5); // the clip takes 1 s after a short cross-fade
+    const auto parts = obj.GetComponentsInChildren<MeshRenderer>();
+    ASSERT_GE(parts.size(), 8u);
+    for (const MeshRenderer* r : parts) {
+        EXPECT_LT(r->bounds().max().y, knee) << r->object().Path();
+        EXPECT_GT(r->bounds().min().y, -0.1f) << r->object().Path() << " sinks into the floor";
+    }
+}
+
+// Agents and their bodies are no part of the navigation mesh built from the level: a zombie on
+// open ground is not pushed off the hole its own capsule would have made.
+class ZombieOnTheLevelMesh : public GameFixture {};
+
+TEST_F(ZombieOnTheLevelMesh, StaysWhereItWasPlaced) {
+    SceneObject& floor = world().CreateObject("Floor");
+    floor.SetPosition({0, -0.5f, 0});
+    floor.SetLocalScale({40, 1, 40});
+    floor.AddComponent<BoxCollider>();
+    SceneObject* z = Spawn(kZombie, {0, 0, 8});
+    ASSERT_NE(z, nullptr);
+    Frames(2); // the mesh builds from the world's colliders, then the agent is placed
+    ASSERT_TRUE(world().GetOrAddService<NavMeshService>().HasMesh());
+    EXPECT_NEAR(z->Position().x, 0, 0.02f);
+    EXPECT_NEAR(z->Position().y, 0, 0.21f); // the mesh surface lies within a voxel of the floor
+    EXPECT_NEAR(z->Position().z, 8, 0.02f);
+    EXPECT_EQ(log().ErrorCount(), 0);
 }
 
 } // namespace

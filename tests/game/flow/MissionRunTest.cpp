@@ -22,18 +22,6 @@ namespace {
 // The missions of content/scenes/missions.json and their zombies.
 constexpr int kZombies[] = {3, 5, 7};
 
-// The bot needs a drawn weapon: the player template's inventory draws the first slot. Until the
-// inventory is part of the template the runs cannot be played.
-bool PiecesReady() {
-    RegisterAllTypes();
-    if (!TypeRegistry::Get().Find("WeaponManager") || !TypeRegistry::Get().Find("PlayerSpawner"))
-        return false;
-    std::ifstream f(std::filesystem::path(NF_CONTENT_DIR) / "templates/player/player.json");
-    std::stringstream text;
-    text << f.rdbuf();
-    return text.str().find("\"WeaponManager\"") != std::string::npos;
-}
-
 // Game time a run may take; the bot needs well under a minute of it per mission.
 constexpr const char* kSeconds = "240";
 
@@ -83,7 +71,6 @@ int FramesOf(const std::string& summary) {
 class MissionRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(MissionRun, TheBotCompletesTheMission) {
-    if (!PiecesReady()) GTEST_SKIP() << "needs the inventory in the player template";
     const int m = GetParam();
     TempDir dir("nf_flow_bot_" + std::to_string(m));
     const RunResult r = RunGame(MissionArgs(m, dir.path) + " --bot --seconds " + kSeconds);
@@ -102,7 +89,6 @@ INSTANTIATE_TEST_SUITE_P(Missions, MissionRun, ::testing::Values(0, 1, 2));
 // The recorded input of a bot run, replayed without the bot for as many frames, ends in the same
 // state: same settings, same state hash.
 TEST(MissionReplay, ARecordedBotRunReplaysToTheSameResult) {
-    if (!PiecesReady()) GTEST_SKIP() << "needs the inventory in the player template";
     TempDir played("nf_flow_played"), replayed("nf_flow_replayed"), files("nf_flow_timeline");
     std::filesystem::create_directories(files.path);
     const std::string timeline = (files.path / "run.json").string();
@@ -119,7 +105,6 @@ TEST(MissionReplay, ARecordedBotRunReplaysToTheSameResult) {
 class MenuToNextMission : public FlowFixture {};
 
 TEST_F(MenuToNextMission, FromTheMenuThroughAMissionIntoTheNext) {
-    if (!PiecesReady()) GTEST_SKIP() << "needs the inventory in the player template";
     ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
     Frames(2);
     int loads = app().scenes().LoadsCompleted();

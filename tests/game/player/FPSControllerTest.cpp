@@ -155,7 +155,7 @@ TEST_P(CeilingTest, StandingUpNeedsFreeSpace) {
     ToState(c.from);
     if (c.free > 0) {
         // The ceiling's underside sits `free` above where the ceiling check's sphere starts.
-        const float radius = std::min(cc->radius, cc->height * 0.5f);
+        const float radius = cc->radius;
         const float bottom = player->Position().y + cc->center.y - cc->height * 0.5f;
         world().Find("Ceiling")->SetPosition(
             {player->Position().x, bottom + c.free + radius + 0.25f, player->Position().z});

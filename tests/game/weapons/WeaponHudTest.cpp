@@ -44,7 +44,9 @@ TEST_P(CrosshairGap, ArmsSitSixPixelsOutPerUnitOfSpread) {
     ASSERT_EQ(h.size(), 2u);
     ASSERT_EQ(v.size(), 2u);
     const float W = float(world().screen().width), H = float(world().screen().height);
-    const float w = 32, hh = 8, g = GetParam().gap; // crosshair_h is 32 x 8 and sizes every arm
+    // The horizontal picture sizes every arm.
+    const float w = float(weapon().crosshairFirstModeHorizontal->width);
+    const float hh = float(weapon().crosshairFirstModeHorizontal->height), g = GetParam().gap;
     EXPECT_EQ(h[0]->rect, (GuiRect{(W + w) / 2 + g, (H - hh) / 2, w, hh}));
     EXPECT_EQ(v[0]->rect, (GuiRect{(W - w) / 2, (H + hh) / 2 + g, w, hh}));
     EXPECT_EQ(h[1]->rect, (GuiRect{(W - w) / 2 - g - w, (H - hh) / 2, w, hh}));

@@ -1,0 +1,10 @@
+#pragma once
+// A marker the vehicle scenes carry; it has no settings and does nothing.
+
+#include "engine/scene/Component.h"
+
+namespace nf {
+
+class SkidEmiter : public Component {};
+
+} // namespace nf
