@@ -38,12 +38,14 @@ Bot::~Bot() {
 }
 
 bool Bot::MissionComplete() const {
+    if (range_.Active()) return range_.RunShown();
     const GameManager* game = app_.world().FindObjectOfType<GameManager>();
     return game && game->Complete();
 }
 
 void Bot::Feed(Input& in) {
     ++frame_;
+    if (range_.Feed(in, frame_)) return;
     World& world = app_.world();
     in.SetAxis(axis_name::MouseX, 0);
     in.SetAxis(axis_name::MouseY, 0);

@@ -3,6 +3,7 @@
 // zombie and acts only through the input layer, as a player would: look and movement axes,
 // "Fire" and "Reload".
 
+#include "apps/nightfront/BotRange.h"
 #include "apps/nightfront/BotWaterworks.h"
 #include "engine/input/Input.h"
 
@@ -17,9 +18,9 @@ public:
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
-    // True once the mission-complete screen shows.
+    // True once the mission-complete screen shows (on the range: the run's results).
     bool MissionComplete() const;
-    int Shots() const { return shots_; }
+    int Shots() const { return shots_ + range_.Shots(); }
     const BotWaterworks& waterworks() const { return waterworks_; }
 
 private:
@@ -30,6 +31,7 @@ private:
     int shots_ = 0;
     int frame_ = 0;
     bool fireHeld_ = false;
+    RangeBot range_{app_};
     BotWaterworks waterworks_; // ladders and water first, where the mission has them
 };
 

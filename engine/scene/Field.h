@@ -124,7 +124,10 @@ struct FieldInfo {
 };
 
 // Registries of named enums and records, filled by the subsystems' registration functions.
+// A field type holds its enum's slot, which stays put and is filled whenever the enum is
+// registered, so the order of enum and field registration does not matter.
 const EnumInfo* FindEnum(std::type_index t);
+const EnumInfo* EnumSlot(std::type_index t);
 void AddEnum(std::type_index t, EnumInfo info);
 const RecordInfo* FindRecord(std::type_index t);
 RecordInfo* AddRecord(std::type_index t, std::string name);
@@ -166,8 +169,8 @@ template <class T> FieldType MakeFieldType() {
     else if constexpr (std::is_enum_v<T>) {
         static_assert(sizeof(T) == 4, "enum fields are stored as 32-bit values");
         t.kind = FieldKind::Enum;
-        t.enumInfo = FindEnum(typeid(T));
-        if (t.enumInfo) t.typeName = t.enumInfo->name;
+        t.enumInfo = EnumSlot(typeid(T));
+        t.typeName = t.enumInfo->name;
     } else if constexpr (is_ref<T>::value) {
         using U = typename is_ref<T>::type;
         if constexpr (std::is_same_v<U, SceneObject>) {

@@ -83,10 +83,14 @@ std::unordered_map<std::type_index, std::unique_ptr<RecordInfo>>& Records() {
 
 const EnumInfo* FindEnum(std::type_index t) {
     auto it = Enums().find(t);
-    return it == Enums().end() ? nullptr : &it->second;
+    return it == Enums().end() || it->second.values.empty() ? nullptr : &it->second;
+}
+const EnumInfo* EnumSlot(std::type_index t) {
+    return &Enums()[t]; // map nodes never move, so the pointer stays good
 }
 void AddEnum(std::type_index t, EnumInfo info) {
-    Enums().try_emplace(t, std::move(info));
+    EnumInfo& slot = Enums()[t];
+    if (slot.values.empty()) slot = std::move(info); // the first registration wins
 }
 
 const RecordInfo* FindRecord(std::type_index t) {

@@ -62,6 +62,22 @@ TEST(Registry, FieldsAreReadAndWrittenByName) {
     EXPECT_EQ(t->FindField("muzzle")->type->kind, FieldKind::ObjectRef);
 }
 
+enum class Stance { Low = 0, High = 7 };
+struct Guard : Component {
+    Stance stance = Stance::Low;
+};
+
+TEST(Registry, AnEnumRegisteredAfterItsFieldStillHasItsNames) {
+    TypeRegistry::Get().Add<Guard>("Guard").Field("stance", &Guard::stance);
+    RegisterEnum<Stance>("Stance", {{"Low", 0}, {"High", 7}});
+    const FieldInfo* f = TypeRegistry::Get().Find("Guard")->FindField("stance");
+    ASSERT_NE(f->type->enumInfo, nullptr);
+    int v = 0;
+    ASSERT_TRUE(f->type->enumInfo->ValueOf("High", v));
+    EXPECT_EQ(v, 7);
+    EXPECT_STREQ(f->type->enumInfo->NameOf(0), "Low");
+}
+
 TEST(Registry, DerivedTypesTakeOverBaseFieldsAndHandlers) {
     TypeRegistry::Get().Add<Base>("Base").Field("flag", &Base::flag).Handler<&Base::Poke>("Poke");
     TypeRegistry::Get().Add<Derived>("Derived").Base<Base>().Field("extra", &Derived::extra);

@@ -293,6 +293,25 @@ void addWorldSounds(std::vector<Sound>& out) {
     out.push_back(beep("countdown_beep", 880, 0.1f));
     out.push_back(beep("countdown_go", 1320, 0.35f));
     {
+        // The range's ready call: three short beeps and a long rising one as the targets go down;
+        // the first target comes up later, at the end of the ready phase.
+        Signal s = silence(2.4f);
+        for (int i = 0; i < 3; ++i)
+            addTone(s, {.start = 0.5f * float(i),
+                        .length = 0.2f,
+                        .env = {0.005f, 0.03f, 0.1f},
+                        .freqStart = 880,
+                        .freqEnd = 880,
+                        .gain = 1});
+        addTone(s, {.start = 1.5f,
+                    .length = 0.8f,
+                    .env = {0.005f, 0.1f, 0.6f},
+                    .freqStart = 880,
+                    .freqEnd = 1320,
+                    .gain = 1});
+        out.push_back(finish("range_countdown", std::move(s), false, 0.6f));
+    }
+    {
         Rng rng(771);
         Signal s = silence(0.06f);
         addStrike(s, 0, {{2000, 0.006f, 1}, {3400, 0.004f, 0.5f}}, 1, rng);

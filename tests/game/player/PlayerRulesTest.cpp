@@ -213,6 +213,31 @@ TEST_F(PlayerRulesTest, ProneSoftLandingThudsAtHalfVolume) {
     EXPECT_EQ(thuds, 1);
 }
 
+// A level designer tunes the body from the scene: these load without an error and take effect.
+TEST_F(PlayerRulesTest, BodyTunablesLoadFromTheScene) {
+    ASSERT_TRUE(
+        LoadScene(R"({"objects":[{"name":"P","components":[{"type":"FPSController",)"
+                  R"("slideSpeed":5,"antiBumpFactor":0.5,"normalHeight":1.1,"crouchHeight":0.3,)"
+                  R"("proneHeight":-0.2,"crouchProneSpeed":2,"normalFDTreshold":9,"proneFDTreshold":3,)"
+                  R"("antiBunnyHopFactor":2,"adjustAnimSpeed":6,"runAnimation":"Sprint",)"
+                  R"("idleAnimation":"Rest"}]}]})"));
+    EXPECT_EQ(log().ErrorCount(), 0);
+    auto* c = world().Find("P")->GetComponent<FPSController>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->slideSpeed, 5);
+    EXPECT_FLOAT_EQ(c->antiBumpFactor, 0.5f);
+    EXPECT_FLOAT_EQ(c->normalHeight, 1.1f);
+    EXPECT_FLOAT_EQ(c->crouchHeight, 0.3f);
+    EXPECT_FLOAT_EQ(c->proneHeight, -0.2f);
+    EXPECT_FLOAT_EQ(c->crouchProneSpeed, 2);
+    EXPECT_FLOAT_EQ(c->normalFDTreshold, 9);
+    EXPECT_FLOAT_EQ(c->proneFDTreshold, 3);
+    EXPECT_EQ(c->antiBunnyHopFactor, 2);
+    EXPECT_FLOAT_EQ(c->adjustAnimSpeed, 6);
+    EXPECT_EQ(c->runAnimation, "Sprint");
+    EXPECT_EQ(c->idleAnimation, "Rest");
+}
+
 // ---- ceilings at real heights ------------------------------------------------------------
 
 // A roof's underside at `roof` above the floor the player lies or crouches on. The capsule is 2
