@@ -25,16 +25,18 @@ void RegisterBenchTypes() {
     TypeRegistry::Get().Add<Receiver>("BenchReceiver").Handler<&Receiver::Hit>("Hit");
 }
 
-// A leaf under four parents, each with one handler.
+// A leaf under depth - 1 parents, each with one handler.
 struct Chain {
     World world;
+    SceneObject* top = nullptr;
     SceneObject* leaf = nullptr;
-    Chain() {
+    explicit Chain(int depth) {
         RegisterBenchTypes();
         SceneObject* parent = nullptr;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < depth; ++i) {
             SceneObject& o = world.CreateObject("Level" + std::to_string(i), parent);
             o.AddComponent<Receiver>();
+            if (!top) top = &o;
             parent = &o;
         }
         leaf = parent;
@@ -42,16 +44,16 @@ struct Chain {
 };
 
 void BM_MessageUpwards(benchmark::State& state) {
-    Chain chain;
+    Chain chain(int(state.range(0)));
     for (auto _ : state)
         chain.leaf->SendMessageUpwards(kHit, 1.5f);
     benchmark::DoNotOptimize(chain.leaf->GetComponent<Receiver>()->total);
 }
-BENCHMARK(BM_MessageUpwards);
+BENCHMARK(BM_MessageUpwards)->Arg(5)->Arg(65);
 
 // What a programmer would write without messages: walk up, find the component, call it.
 void BM_HandWrittenWalk(benchmark::State& state) {
-    Chain chain;
+    Chain chain(int(state.range(0)));
     for (auto _ : state) {
         for (SceneObject* o = chain.leaf; o; o = o->Parent())
             if (auto* r = o->GetComponent<Receiver>()) r->Hit(1.5f);
@@ -59,7 +61,26 @@ void BM_HandWrittenWalk(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(chain.leaf->GetComponent<Receiver>()->total);
 }
-BENCHMARK(BM_HandWrittenWalk);
+BENCHMARK(BM_HandWrittenWalk)->Arg(5)->Arg(65);
+
+void BM_MessageDownwards(benchmark::State& state) {
+    Chain chain(int(state.range(0)));
+    for (auto _ : state)
+        chain.top->BroadcastMessage(kHit, 1.5f);
+    benchmark::DoNotOptimize(chain.leaf->GetComponent<Receiver>()->total);
+}
+BENCHMARK(BM_MessageDownwards)->Arg(5)->Arg(65);
+
+void BM_HandWrittenDownWalk(benchmark::State& state) {
+    Chain chain(int(state.range(0)));
+    for (auto _ : state) {
+        for (SceneObject* o = chain.top; o; o = o->Children().empty() ? nullptr : o->Children()[0])
+            if (auto* r = o->GetComponent<Receiver>()) r->Hit(1.5f);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(chain.leaf->GetComponent<Receiver>()->total);
+}
+BENCHMARK(BM_HandWrittenDownWalk)->Arg(5)->Arg(65);
 
 struct Waiter : Component {
     int routines = 0;
@@ -87,7 +108,9 @@ struct Waiter : Component {
 void RoutineFrames(benchmark::State& state, bool timed, int routines) {
     World world;
     for (int i = 0; i < 100; ++i) {
-        auto& w = world.CreateObject("W" + std::to_string(i)).AddComponent<Waiter>();
+        std::string name = "W"; // appended: gcc 12 warns falsely on "W" + to_string(i) inlined here
+        name += std::to_string(i);
+        auto& w = world.CreateObject(name).AddComponent<Waiter>();
         w.routines = routines / 100;
         w.timed = timed;
     }
@@ -132,11 +155,21 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     auto& ns = collector.ns;
     auto has = [&](const char* n) { return ns.count(n) != 0; };
-    if (has("BM_MessageUpwards") && has("BM_HandWrittenWalk"))
-        std::printf("message upwards through 4 parents: %.0f ns, hand-written walk %.0f ns, ratio %.2fx "
-                    "(goal < 3x)\n",
-                    ns["BM_MessageUpwards"], ns["BM_HandWrittenWalk"],
-                    ns["BM_MessageUpwards"] / ns["BM_HandWrittenWalk"]);
+    struct Pair {
+        const char* what;
+        const char* message;
+        const char* hand;
+    };
+    const Pair pairs[] = {
+        {"upwards through 4 parents", "BM_MessageUpwards/5", "BM_HandWrittenWalk/5"},
+        {"upwards through 64 parents", "BM_MessageUpwards/65", "BM_HandWrittenWalk/65"},
+        {"downwards through 4 children", "BM_MessageDownwards/5", "BM_HandWrittenDownWalk/5"},
+        {"downwards through 64 children", "BM_MessageDownwards/65", "BM_HandWrittenDownWalk/65"},
+    };
+    for (const Pair& p : pairs)
+        if (has(p.message) && has(p.hand))
+            std::printf("message %s: %.0f ns, hand-written walk %.0f ns, ratio %.2fx (goal < 3x)\n", p.what,
+                        ns[p.message], ns[p.hand], ns[p.message] / ns[p.hand]);
     const double empty = has("BM_FrameNoRoutines") ? ns["BM_FrameNoRoutines"] : 0;
     for (const char* name : {"BM_Frame10kNextFrame", "BM_Frame10kWaits"})
         if (has(name))

@@ -286,14 +286,23 @@ void GlRenderer::SetFrameUniforms(const Program& p, const CameraPass& pass, cons
     glUniform3fv(p.Loc("uFogColor"), 1, &s.fogColor.x);
 }
 
-void GlRenderer::DrawSky(const CameraPass& pass, const RenderSettings& s, RenderStats& stats) {
+void GlRenderer::DrawSky(const CameraPass& pass, const RenderSettings& s, bool behindGeometry,
+                         RenderStats& stats) {
     glUseProgram(sky_.id);
     Mat4 inv = glm::inverse(pass.projection * pass.view);
     glUniformMatrix4fv(sky_.Loc("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
     glUniform3fv(sky_.Loc("uSkyTop"), 1, &s.skyTop.x);
     glUniform3fv(sky_.Loc("uSkyHorizon"), 1, &s.skyHorizon.x);
     glUniform3fv(sky_.Loc("uSkyGround"), 1, &s.skyGround.x);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque geometry the sky sits at the far plane and fills only the pixels
+    // nothing covered; drawn first it ignores depth.
+    if (behindGeometry) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
@@ -486,7 +495,7 @@ void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
         switch (pass.clear) {
         case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(pass, plan.settings, stats);
+            if (!plan.skyLast) DrawSky(pass, plan.settings, false, stats);
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
@@ -499,6 +508,7 @@ void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
             break;
         }
         DrawBatches(pass, pass.opaque, plan.settings, stats);
+        if (plan.skyLast && pass.clear == CameraClearFlags::Skybox) DrawSky(pass, plan.settings, true, stats);
         DrawParticles(pass, plan.settings, stats);
         DrawBatches(pass, pass.transparent, plan.settings, stats);
         glDisable(GL_SCISSOR_TEST);

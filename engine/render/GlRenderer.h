@@ -35,7 +35,7 @@ private:
     void Upload(Texture& t);
     void Upload(Mesh& m);
     GLuint TextureId(const std::shared_ptr<Texture>& t, Texture& fallback);
-    void DrawSky(const CameraPass& pass, const RenderSettings& s, RenderStats& stats);
+    void DrawSky(const CameraPass& pass, const RenderSettings& s, bool behindGeometry, RenderStats& stats);
     void SetFrameUniforms(const Program& p, const CameraPass& pass, const RenderSettings& s);
     void DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& batches, const RenderSettings& s,
                      RenderStats& stats);

@@ -115,6 +115,7 @@ void RenderService::BuildPlan(FramePlan& plan) {
     plan.width = world_.screen().width;
     plan.height = world_.screen().height;
     plan.settings = settings;
+    plan.skyLast = skyLast;
 
     // Each renderer once per frame: matrix, bounds, mesh and material.
     struct Item {
@@ -160,10 +161,17 @@ void RenderService::BuildPlan(FramePlan& plan) {
                 pass.transparent.push_back(std::move(b));
                 continue;
             }
+            const float near = std::sqrt(it.bounds.SqrDistance(pass.position));
             auto [pos, fresh] = slot.try_emplace({it.mesh, it.material}, pass.opaque.size());
-            if (fresh) pass.opaque.push_back({it.mesh, it.material, {}, 0});
-            pass.opaque[pos->second].models.push_back(it.model);
+            if (fresh) pass.opaque.push_back({it.mesh, it.material, {}, near});
+            DrawBatch& batch = pass.opaque[pos->second];
+            batch.models.push_back(it.model);
+            batch.sortDistance = std::min(batch.sortDistance, near);
         }
+        if (opaqueFrontToBack)
+            std::stable_sort(
+                pass.opaque.begin(), pass.opaque.end(),
+                [](const DrawBatch& a, const DrawBatch& b) { return a.sortDistance < b.sortDistance; });
         std::stable_sort(
             pass.transparent.begin(), pass.transparent.end(),
             [](const DrawBatch& a, const DrawBatch& b) { return a.sortDistance > b.sortDistance; });

@@ -31,7 +31,7 @@ struct DrawBatch {
     Mesh* mesh = nullptr;
     Material* material = nullptr;
     std::vector<Mat4> models; // one instance each
-    float sortDistance = 0;   // transparent batches: back to front
+    float sortDistance = 0;   // opaque: nearest instance, front to back; transparent: back to front
 };
 
 struct LightData {
@@ -56,6 +56,9 @@ struct CameraPass {
 
 struct FramePlan {
     int width = 0, height = 0;
+    // The sky goes after the opaque geometry, only where nothing was drawn. Off: the sky first
+    // under everything, as a reference for the benchmark.
+    bool skyLast = true;
     RenderSettings settings;
     std::vector<CameraPass> passes;
     int BatchCount() const;
@@ -67,6 +70,8 @@ public:
     ~RenderService() override;
 
     RenderSettings settings;
+    bool skyLast = true;                 // see FramePlan
+    bool opaqueFrontToBack = true;       // nearest opaque batches first, so hidden pixels are not shaded
     static constexpr int kMaxLights = 8; // per camera: directional first, then nearest
 
     void Render() override;

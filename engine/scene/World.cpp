@@ -90,6 +90,7 @@ void World::RefreshLive(Component& c) {
 }
 
 void World::RefreshSubtree(SceneObject& root) {
+    ++activationEpoch_;
     std::vector<SceneObject*> stack{&root}, order;
     while (!stack.empty()) {
         SceneObject* o = stack.back();
@@ -145,6 +146,13 @@ void World::DestroyImmediate(SceneObject& o) {
     DestroyNow(o);
     // Components first: their memory goes with their objects.
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    ReleaseDestroyedObjects();
+}
+
+void World::ReleaseDestroyedObjects() {
+    if (sending_ > 0)
+        for (auto& p : objects_)
+            if (p->destroyed_) graveyard_.push_back(p);
     std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
 }
 
@@ -177,6 +185,7 @@ void World::DestroyNow(SceneObject& root) {
             s->OnObjectDestroyed(*o);
         o->destroyed_ = true;
     }
+    ++activationEpoch_;
     if (root.parent_)
         root.Detach();
     else
@@ -240,6 +249,7 @@ void World::Clear() {
     destroyNow_.clear();
     destroyComponentsNow_.clear();
     invokes_.clear();
+    if (sending_ > 0) graveyard_.insert(graveyard_.end(), objects_.begin(), objects_.end());
     objects_.clear();
     roots_.clear();
     componentsDirty_ = false;
@@ -285,8 +295,10 @@ std::vector<Component*> FindComponentsByTypeName(const World& w, std::string_vie
 
 bool World::Send(SceneObject& target, const MessageName& m, const MessageArg& arg, Delivery d, Receiver r) {
     bool handled = false;
+    ++sending_;
+    // Callers know whether the object is active in the hierarchy, so a walk costs one step per
+    // object instead of a climb to the root at each.
     auto deliver = [&](SceneObject& o) {
-        if (o.destroyed_ || !o.ActiveInHierarchy()) return;
         const size_t n = o.components_.size();
         for (size_t i = 0; i < n && i < o.components_.size(); ++i) {
             Component* c = o.components_[i].get();
@@ -297,29 +309,82 @@ bool World::Send(SceneObject& target, const MessageName& m, const MessageArg& ar
             }
         }
     };
+    auto inactive = [](const SceneObject& o) { return !o.activeSelf_ || o.destroyed_; };
     switch (d) {
     case Delivery::ToObject:
-        deliver(target);
+        if (!target.destroyed_ && target.ActiveInHierarchy()) deliver(target);
         break;
-    case Delivery::Upwards:
-        for (SceneObject* o = &target; o; o = o->parent_)
-            deliver(*o);
+    case Delivery::Upwards: {
+        // An object on the way up is active when no inactive object lies between it and the
+        // root; count those once and drop each as the walk passes it.
+        auto countInactive = [&](const SceneObject* from) {
+            int n = 0;
+            for (const SceneObject* o = from; o; o = o->parent_)
+                n += inactive(*o);
+            return n;
+        };
+        uint64_t epoch = activationEpoch_;
+        int inactiveAbove = countInactive(&target);
+        for (SceneObject* o = &target; o; o = o->parent_) {
+            if (epoch != activationEpoch_) {
+                epoch = activationEpoch_;
+                inactiveAbove = countInactive(o);
+            }
+            if (inactiveAbove == 0) deliver(*o);
+            if (epoch != activationEpoch_) {
+                epoch = activationEpoch_;
+                inactiveAbove = countInactive(o);
+            }
+            inactiveAbove -= inactive(*o);
+        }
         break;
+    }
     case Delivery::Downwards: {
-        std::vector<Ref<SceneObject>> stack{MakeRef(&target)};
-        while (!stack.empty()) {
-            SceneObject* o = stack.back().get();
-            stack.pop_back();
-            if (!o) continue;
-            deliver(*o);
+        struct Visit {
+            SceneObject* object;
+            bool parentActive;
+            uint64_t epoch; // when parentActive was worked out
+        };
+        const SceneObject* top = target.parent_;
+        // A few levels fit without an allocation; deeper trees grow the vector.
+        Visit local[16];
+        std::vector<Visit> more;
+        size_t count = 0;
+        auto push = [&](Visit v) {
+            if (count < std::size(local))
+                local[count] = v;
+            else if (count - std::size(local) < more.size())
+                more[count - std::size(local)] = v;
+            else
+                more.push_back(v);
+            ++count;
+        };
+        auto pop = [&] {
+            --count;
+            return count < std::size(local) ? local[count] : more[count - std::size(local)];
+        };
+        push({&target, !top || top->ActiveInHierarchy(), activationEpoch_});
+        while (count > 0) {
+            Visit v = pop();
+            SceneObject* o = v.object;
+            if (v.epoch != activationEpoch_) {
+                if (o->destroyed_) continue;
+                v.parentActive = !o->parent_ || o->parent_->ActiveInHierarchy();
+            }
+            const bool active = v.parentActive && !inactive(*o);
+            const uint64_t before = activationEpoch_;
+            if (active) deliver(*o);
+            // A handler that changed activity anywhere makes the object ask again.
+            const bool childrenActive = before == activationEpoch_ ? active : o->ActiveInHierarchy();
             for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
-                stack.push_back(MakeRef(*it));
+                push({*it, childrenActive, activationEpoch_});
         }
         break;
     }
     }
     if (!handled && r == Receiver::Required)
         log_.Error("message \"" + m.str() + "\" has no receiver on \"" + target.Path() + "\"");
+    if (--sending_ == 0) graveyard_.clear();
     return handled;
 }
 

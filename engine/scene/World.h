@@ -147,6 +147,14 @@ private:
     Random random_;
     Log log_;
     int64_t tick_ = 0; // frames begun; waits resume only in a later tick than they began
+    // Counts changes of any object's active flag, parent or destruction, so a message walk can
+    // trust what it worked out about activity until a handler changes it.
+    uint64_t activationEpoch_ = 0;
+    // Objects freed while a message walk runs are kept here until it ends, so the walk's plain
+    // pointers never dangle; they are marked destroyed and skipped.
+    int sending_ = 0;
+    std::vector<std::shared_ptr<SceneObject>> graveyard_;
+    void ReleaseDestroyedObjects();
     RoutineScheduler routines_{time_.time, tick_};
     double accumulator_ = 0;
     int batch_ = 0;

@@ -115,6 +115,130 @@ TEST_F(MessageTest, InactiveObjectsReceiveNothingSwitchedOffComponentsDo) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"root:R1.Ping", "mid:R1.Ping", "leaf:R1.Ping"}));
 }
 
+// Switches an object off when it hears "Ping", in the middle of a walk.
+SceneObject* g_switchOff = nullptr;
+struct Switcher : Component {
+    void Ping() {
+        g_calls.push_back(object().name + ":Switch");
+        if (g_switchOff) g_switchOff->SetActive(false);
+    }
+};
+
+TEST_F(MessageTest, WalksFollowActivityEvenWhenAHandlerChangesIt) {
+    TypeRegistry::Get().Add<Switcher>("Switcher").Handler<&Switcher::Ping>("Ping");
+    struct Case {
+        const char* name;
+        Delivery mode;
+        SceneObject* MessageTest::*from;
+        SceneObject* MessageTest::*inactive;    // off before the walk
+        SceneObject* MessageTest::*switcher;    // carries the switch
+        SceneObject* MessageTest::*switchedOff; // what the switch turns off
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"UpPastAnInactiveParent",
+         Delivery::Upwards,
+         &MessageTest::leaf,
+         &MessageTest::mid,
+         nullptr,
+         nullptr,
+         {"root:R1.Ping"}},
+        {"UpStopsWhenTheRootGoesOff",
+         Delivery::Upwards,
+         &MessageTest::leaf,
+         nullptr,
+         &MessageTest::leaf,
+         &MessageTest::root,
+         {"leaf:R1.Ping", "leaf:Switch"}},
+        {"UpGoesOnWhenASideBranchGoesOff",
+         Delivery::Upwards,
+         &MessageTest::leaf,
+         nullptr,
+         &MessageTest::mid,
+         &MessageTest::other,
+         {"leaf:R1.Ping", "mid:R1.Ping", "mid:Switch", "root:R1.Ping"}},
+        {"DownSkipsABranchSwitchedOffOnTheWay",
+         Delivery::Downwards,
+         &MessageTest::root,
+         nullptr,
+         &MessageTest::root,
+         &MessageTest::mid,
+         {"root:R1.Ping", "root:Switch", "other:R1.Ping"}},
+        {"DownSkipsWhatASiblingSwitchesOff",
+         Delivery::Downwards,
+         &MessageTest::root,
+         nullptr,
+         &MessageTest::mid,
+         &MessageTest::other,
+         {"root:R1.Ping", "mid:R1.Ping", "mid:Switch", "leaf:R1.Ping"}},
+        {"DownFromBelowAnInactiveParent",
+         Delivery::Downwards,
+         &MessageTest::mid,
+         &MessageTest::root,
+         nullptr,
+         nullptr,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SceneObject* o : {root, mid, leaf, other}) {
+            o->SetActive(true);
+            if (auto* sw = o->GetComponent<Switcher>()) world.Destroy(*sw);
+        }
+        world.Frame(1.0f / 60);
+        if (c.inactive) (this->*c.inactive)->SetActive(false);
+        if (c.switcher) (this->*c.switcher)->AddComponent<Switcher>();
+        g_switchOff = c.switchedOff ? this->*c.switchedOff : nullptr;
+        g_calls.clear();
+        world.Send(*(this->*c.from), "Ping", {}, c.mode);
+        EXPECT_EQ(g_calls, c.expected);
+    }
+    g_switchOff = nullptr;
+}
+
+// Takes its own object out of the world at once while a message walks through it.
+struct SelfRemover : Component {
+    void Ping() {
+        g_calls.push_back(object().name + ":Remove");
+        world().DestroyImmediate(object());
+    }
+};
+
+TEST_F(MessageTest, AnObjectRemovedAtOnceDuringAWalkIsSkippedSafely) {
+    TypeRegistry::Get().Add<SelfRemover>("SelfRemover").Handler<&SelfRemover::Ping>("Ping");
+    mid->AddComponent<SelfRemover>();
+    root->BroadcastMessage("Ping");
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"root:R1.Ping", "mid:R1.Ping", "mid:Remove", "other:R1.Ping"}));
+    EXPECT_EQ(world.Find("leaf"), nullptr);
+    g_calls.clear();
+    other->AddComponent<SelfRemover>();
+    other->SendMessageUpwards("Ping");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"other:R1.Ping", "other:Remove"}));
+}
+
+TEST(MessageDepthTest, UpwardAndDownwardWalksReachEveryLevelOfADeepChain) {
+    g_calls.clear();
+    TypeRegistry::Get().Add<Receiver1>("Receiver1").Handler<&Receiver1::Ping>("Ping");
+    World world;
+    SceneObject* parent = nullptr;
+    SceneObject* top = nullptr;
+    for (int i = 0; i < 64; ++i) {
+        SceneObject& o = world.CreateObject("n" + std::to_string(i), parent);
+        o.AddComponent<Receiver1>();
+        if (!top) top = &o;
+        parent = &o;
+    }
+    parent->SendMessageUpwards("Ping");
+    EXPECT_EQ(g_calls.size(), 64u);
+    EXPECT_EQ(g_calls.front(), "n63:R1.Ping");
+    EXPECT_EQ(g_calls.back(), "n0:R1.Ping");
+    g_calls.clear();
+    top->BroadcastMessage("Ping");
+    EXPECT_EQ(g_calls.size(), 64u);
+    EXPECT_EQ(g_calls.front(), "n0:R1.Ping");
+}
+
 TEST_F(MessageTest, RoutineHandlerStartsAsARoutine) {
     leaf->SendMessage("Slow");
     EXPECT_EQ(g_calls, (std::vector<std::string>{"leaf:R1.Slow begin"}));
