@@ -1,6 +1,7 @@
 #include "game/RegisterGame.h"
 
 #include "engine/anim/Register.h"
+#include "engine/app/Register.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/Register.h"
 #include "engine/nav/Register.h"
@@ -18,6 +19,7 @@ void RegisterAllTypes() {
     RegisterPhysicsTypes();
     RegisterRenderTypes();
     RegisterUiTypes();
+    RegisterAppTypes();
     RegisterGameTypes();
 }
 

@@ -3,6 +3,7 @@
 // zombie and acts only through the input layer, as a player would: look and movement axes,
 // "Fire" and "Reload".
 
+#include "apps/nightfront/BotMechanisms.h"
 #include "apps/nightfront/BotRange.h"
 #include "apps/nightfront/BotWaterworks.h"
 #include "engine/input/Input.h"
@@ -32,6 +33,7 @@ private:
     int frame_ = 0;
     bool fireHeld_ = false;
     RangeBot range_{app_};
+    BotMechanisms mechanisms_; // gates and lifts come before the zombies
     BotWaterworks waterworks_; // ladders and water first, where the mission has them
 };
 

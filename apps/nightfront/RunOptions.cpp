@@ -31,7 +31,7 @@ const char* UsageText() {
            "                  [--frames N | --seconds S] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
-           "                  [--record FILE] [--screenshot OUT.png] [--bot]\n"
+           "                  [--record FILE] [--screenshot OUT.png] [--bot] [--verbose]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -144,6 +144,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
             o.record = v;
         } else if (flag == "--bot") {
             o.bot = true;
+        } else if (flag == "--verbose") {
+            o.verbose = true;
         } else if (flag == "--screenshot") {
             if (!value(v)) return false;
             if (v.empty()) {

@@ -24,7 +24,8 @@ struct RunOptions {
     std::vector<std::string> dumps;
     std::string record;
     std::string screenshot;
-    bool bot = false; // headless: the aiming bot plays, and the run ends at the mission-complete screen
+    bool bot = false;     // headless: the aiming bot plays, and the run ends at the mission-complete screen
+    bool verbose = false; // windowed: log lines on the terminal instead of the log file
 
     int64_t FrameCount() const; // frames, or the frames that cover `seconds`
 };

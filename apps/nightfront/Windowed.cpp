@@ -1,6 +1,8 @@
 #include "apps/nightfront/Runner.h"
 
+#include "apps/nightfront/LogFile.h"
 #include "engine/app/Application.h"
+#include "engine/app/SettingsStore.h"
 #include "engine/app/WindowHost.h"
 #include "engine/input/InputTimeline.h"
 
@@ -14,9 +16,26 @@ int RunWindowed(const RunOptions& o) {
     config.dataDir = o.dataDir;
     config.seed = o.seed;
     config.captureLog = false;
-    config.logSink = [](Log::Kind kind, std::string_view text) {
-        PrintLogLine(kind == Log::Kind::Error, text);
-    };
+    // The player's terminal is no place for debug lines: they go to a log file in the data folder,
+    // with whatever the libraries write to stderr (the sound system's complaints about a missing
+    // device), and the terminal keeps the errors and the file's name. --verbose prints it all.
+    LogFile file;
+    if (!o.verbose) {
+        const std::filesystem::path dir =
+            o.dataDir.empty() ? SettingsStore::DefaultDataDir() : std::filesystem::path(o.dataDir);
+        file.Open(dir / kLogFileName);
+    }
+    if (file.IsOpen()) {
+        std::fprintf(stderr, "nightfront: log in %s\n", file.Path().string().c_str());
+        file.CaptureStderr();
+        config.logSink = [&file](Log::Kind kind, std::string_view text) {
+            file.Write(kind == Log::Kind::Error, text);
+        };
+    } else {
+        config.logSink = [](Log::Kind kind, std::string_view text) {
+            PrintLogLine(kind == Log::Kind::Error, text);
+        };
+    }
     Application app(std::move(config));
     for (const auto& [key, value] : o.sets)
         app.settings().SetInt(key, value);
@@ -35,6 +54,7 @@ int RunWindowed(const RunOptions& o) {
         std::fprintf(stderr, "nightfront: no window could be opened; --headless runs without one\n");
     app.world().Clear();
     std::fflush(stdout);
+    file.Close();
     return code;
 }
 

@@ -1,8 +1,8 @@
 // The game executable: the window, a headless run (tests, tools, bots) or a content check.
 
-#include "game/RegisterGame.h"
 #include "apps/nightfront/RunOptions.h"
 #include "apps/nightfront/Runner.h"
+#include "game/RegisterGame.h"
 
 #include <cstdio>
 #include <string>

@@ -19,6 +19,12 @@ void UiCall::Invoke(World& world) const {
                Receiver::Required);
 }
 
+void UiShowCall::OnEnable() {
+    UiCall call = onShow;
+    call.source = object().Path();
+    call.Invoke(world());
+}
+
 void Canvas::OnEnable() {
     GuiService::Of(world()).AddCanvas(this);
 }

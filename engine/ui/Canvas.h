@@ -90,4 +90,13 @@ public:
     UiCall onClick;
 };
 
+// A bound call made each time its object is shown (becomes active in the scene), as a button
+// makes one on a click: a panel coming up tells the scene about it.
+class UiShowCall : public Component {
+public:
+    UiCall onShow;
+
+    void OnEnable() override;
+};
+
 } // namespace nf

@@ -57,6 +57,7 @@ void RegisterUiTypes() {
     r.Add<UiButton>("Button")
         .Field("interactable", &UiButton::interactable)
         .Field("onClick", &UiButton::onClick);
+    r.Add<UiShowCall>("ShowCall").Field("onShow", &UiShowCall::onShow);
 
     RecordBuilder<TouchButton>("TouchButton")
         .Field("label", &TouchButton::label)

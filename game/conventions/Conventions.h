@@ -6,6 +6,7 @@
 #include "engine/scene/Message.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace nf {
@@ -55,6 +56,10 @@ inline constexpr std::string_view LevelReached = "LevelReached";   // highest un
 inline constexpr std::string_view SelectedLevel = "SelectedLevel"; // mission to play, from 0
 inline constexpr std::string_view ZombieCounter = "ZombieCounter"; // zombies killed in this mission
 inline constexpr std::string_view TotalCoins = "TotalCoins";       // coin total
+// Fastest finish of mission m in whole seconds of its clock; absent until it is first finished.
+inline std::string BestTime(int m) {
+    return "BestTime" + std::to_string(m);
+}
 } // namespace key
 
 // Input layer names.

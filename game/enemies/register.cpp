@@ -10,6 +10,7 @@
 #include "game/conventions/Conventions.h"
 #include "game/enemies/AIagent.h"
 #include "game/enemies/Aihands.h"
+#include "game/enemies/ZombieFeedback.h"
 #include "game/enemies/ZombiesAi.h"
 
 namespace nf {
@@ -34,6 +35,11 @@ void RegisterEnemyTypes() {
         .Handler<&ZombiesAi::DisableColliders>("DisableColliders");
 
     TypeRegistry::Get().Add<Aihands>("Aihands").Field("damage", &Aihands::damage);
+    TypeRegistry::Get()
+        .Add<ZombieFeedback>("ZombieFeedback")
+        .Field("killScore", &ZombieFeedback::killScore)
+        .Field("counted", &ZombieFeedback::counted)
+        .Handler<&ZombieFeedback::ApplyDamage>(msg::ApplyDamage.str());
 
     RegisterEnum<AIagent::STATES>("STATES",
                                   {{"IDLE", 0}, {"PATROL", 1}, {"CHASE", 2}, {"ATTACK", 3}, {"DIE", 4}});

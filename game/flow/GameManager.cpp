@@ -10,6 +10,7 @@
 #include "game/enemies/ZombiesAi.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/flow/TimeCountDown.h"
 
 #include <string>
 
@@ -26,10 +27,15 @@ void GameManager::Update() {
     checking();
     FindEnemies();
     if (!enemies.empty()) return;
-    if (SceneObject* screen = missionCompleteScreen.get()) screen->SetActive(true);
+    // The end screen, once up after the last mission, takes the complete screen's place.
+    if (SceneObject* screen = missionCompleteScreen.get(); screen && !campaignEnded_) screen->SetActive(true);
     // Once per mission: repeated every frame the rule would climb one mission a frame
     // whenever the selected mission lies beyond the one reached.
-    if (!complete_) unlocknxt();
+    if (!complete_) {
+        unlocknxt();
+        const LevelManager* levels = world().FindObjectOfType<LevelManager>();
+        if (levels) RecordTime(levels->currentMission);
+    }
     complete_ = true;
     world().time().timeScale = 0;
 }
@@ -56,12 +62,30 @@ void GameManager::unlocknxt() {
     if (m >= r) s->SetInt(key::LevelReached, r + 1);
 }
 
+void GameManager::RecordTime(int mission) {
+    auto* s = world().service<SettingsService>();
+    const TimeCountDown* clock = world().FindObjectOfType<TimeCountDown>();
+    if (!s || !clock || mission < 0) return;
+    const std::string k = key::BestTime(mission);
+    if (!s->HasKey(k) || clock->currCountdownValue < s->GetInt(k)) s->SetInt(k, clock->currCountdownValue);
+}
+
 void GameManager::NextMission() {
     if (nextAsked_) return;
     nextAsked_ = true;
     if (auto* ads = world().service<AdvertisingService>()) ads->ShowInterstitial();
-    if (auto* s = world().service<SettingsService>())
-        s->SetInt(key::SelectedLevel, s->GetInt(key::SelectedLevel) + 1);
+    // After the last mission of the list there is none to load: the campaign's end screen
+    // shows instead, and the stored mission stays one that exists.
+    const LevelManager* levels = world().FindObjectOfType<LevelManager>();
+    auto* s = world().service<SettingsService>();
+    const int next = (s ? s->GetInt(key::SelectedLevel) : 0) + 1;
+    if (levels && next >= int(levels->missions.size())) {
+        if (SceneObject* screen = missionCompleteScreen.get()) screen->SetActive(false);
+        if (SceneObject* end = campaignEndScreen.get()) end->SetActive(true);
+        campaignEnded_ = true;
+        return;
+    }
+    if (s) s->SetInt(key::SelectedLevel, next);
     if (MenuManager* menu = world().FindObjectOfType<MenuManager>())
         menu->LoadScene(scene::Missions);
     else if (auto* scenes = world().service<SceneManager>())

@@ -19,6 +19,7 @@ public:
     Ref<UiText> ZombieCounter;              // kills during play
     Ref<UiText> CompleteZombieCounter;      // kills on the complete screen
     bool NextMissionPlayerPrefs = false;    // kept for the scenes; nothing reads it
+    Ref<SceneObject> campaignEndScreen;     // shown by NextMission after the last mission
 
     void Start() override;
     void Update() override;
@@ -31,8 +32,10 @@ public:
 
 private:
     void FindEnemies();
-    bool complete_ = false;  // the unlock has run for this mission
-    bool nextAsked_ = false; // a second click while loading would skip a mission
+    void RecordTime(int mission);
+    bool complete_ = false;      // the unlock has run for this mission
+    bool nextAsked_ = false;     // a second click while loading would skip a mission
+    bool campaignEnded_ = false; // the end screen shows after the last mission
 };
 
 } // namespace nf

@@ -7,15 +7,21 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
 #include "game/enemies/ZombiesAi.h"
+#include "game/flow/CampaignTotals.h"
 #include "game/flow/FadeRestartLevel.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/flow/MissionButtonStatus.h"
+#include "game/flow/MissionObjective.h"
 #include "game/flow/MissionPointerCapture.h"
 #include "game/flow/MissionUnlocking.h"
+#include "game/flow/ResetConfirm.h"
 #include "game/flow/ScoreManager.h"
+#include "game/flow/ShowTexture.h"
 #include "game/flow/TimeCountDown.h"
+#include "game/flow/TypeWriterEffect.h"
 
 namespace nf {
 
@@ -50,6 +56,7 @@ void RegisterFlowTypes() {
         .Field("ZombieCounter", &GameManager::ZombieCounter)
         .Field("CompleteZombieCounter", &GameManager::CompleteZombieCounter)
         .Field("NextMissionPlayerPrefs", &GameManager::NextMissionPlayerPrefs)
+        .Field("campaignEndScreen", &GameManager::campaignEndScreen)
         .Handler<&GameManager::unlocknxt>("unlocknxt")
         .Handler<&GameManager::NextMission>("NextMission")
         .Handler<&GameManager::checking>("checking");
@@ -79,6 +86,32 @@ void RegisterFlowTypes() {
         .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
         .Handler<&ScoreManager::PlayerDead>("PlayerDead");
     r.Add<MissionPointerCapture>("MissionPointerCapture").Field("screens", &MissionPointerCapture::screens);
+    r.Add<TypeWriterEffect>("TypeWriterEffect")
+        .Field("delay", &TypeWriterEffect::delay)
+        .Field("fullText", &TypeWriterEffect::fullText)
+        .Field("currentText", &TypeWriterEffect::currentText)
+        .Handler<&TypeWriterEffect::wait>("wait")
+        .Handler<&TypeWriterEffect::ShowText>("ShowText");
+    r.Add<ShowTexture>("ShowTexture")
+        .Field("show", &ShowTexture::show)
+        .Field("textureToShow", &ShowTexture::textureToShow);
+    r.Add<MissionButtonStatus>("MissionButtonStatus")
+        .Field("lockSprite", &MissionButtonStatus::lockSprite)
+        .Field("fontSize", &MissionButtonStatus::fontSize);
+    r.Add<ResetConfirm>("ResetConfirm")
+        .Field("panel", &ResetConfirm::panel)
+        .Handler<&ResetConfirm::Ask>("Ask")
+        .Handler<&ResetConfirm::Cancel>("Cancel")
+        .Handler<&ResetConfirm::Confirm>("Confirm");
+    r.Add<CampaignTotals>("CampaignTotals")
+        .Field("missionsText", &CampaignTotals::missionsText)
+        .Field("timeText", &CampaignTotals::timeText)
+        .Field("coinsText", &CampaignTotals::coinsText);
+    r.Add<MissionObjective>("MissionObjective")
+        .Field("objectives", &MissionObjective::objectives)
+        .Field("objectiveText", &MissionObjective::objectiveText)
+        .Field("zombiesText", &MissionObjective::zombiesText)
+        .Field("total", &MissionObjective::total);
 }
 
 } // namespace nf

@@ -35,6 +35,13 @@ void crosshairs(std::vector<Texture>& out) {
         return rgb(1, 1, 1, a);
     });
     out.push_back(dot.toTexture("crosshair_dot", 4, false));
+    // Padlock on a locked mission button: a rounded body under the upper half of a ring.
+    out.push_back(silhouette(64, 64, kWhite, [](Vec2 p) {
+                      const float body = sdBox(p, {32, 42}, {20, 15}, 0, 4);
+                      const float shackle = p.y < 30 ? sdRing(p, {32, 26}, 12, 3.5f) : 1e9f;
+                      const float keyhole = sdCircle(p, {32, 40}, 4);
+                      return subtract(unite(body, shackle), keyhole);
+                  }).toTexture("icon_lock", 4, false));
     out.push_back(
         silhouette(32, 32, kWhite, [](Vec2 p) {
             float d = 1e9f;

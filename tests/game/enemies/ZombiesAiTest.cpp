@@ -1,9 +1,13 @@
 #include "game/enemies/ZombiesAi.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Components.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/Aihands.h"
+#include "game/enemies/ZombieFeedback.h"
+#include "game/flow/ScoreManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +278,48 @@ TEST_F(ZombieTest, SwingsOfTheAttackClipTakeHealthStrikeByStrike) {
     const float lost = 100 - health().hitPoints;
     EXPECT_GE(lost, 20);
     EXPECT_EQ(int(lost) % 10, 0);
+}
+
+// The shipped zombie answers hits and kills through the scene's score display: a hit flashes the
+// marker with its sound, each kill adds its points once, by shot or by blast.
+TEST_F(ZombieTest, HitsFlashTheMarkerAndKillsScore) {
+    AddPlayer({20, 0, 20});
+    SceneObject& scoreObject = world().CreateObject("ScoreManager");
+    auto& source = scoreObject.AddComponent<AudioSource>();
+    auto& score = scoreObject.AddComponent<ScoreManager>();
+    score.aSource = MakeRef(&source);
+    score.hitSound = Load<AudioClip>("generated/sounds/hit_marker.wav");
+    ZombiesAi* shot = SpawnZombie({0, 0, 0}, 60);
+    ZombiesAi* blasted = SpawnZombie({3, 0, 0}, 60);
+    ASSERT_NE(shot->GetComponent<ZombieFeedback>(), nullptr);
+    Frames(2);
+
+    // A bullet sends the message up from the collider, then calls the zombie.
+    shot->object().SendMessageUpwards(msg::ApplyDamage, MessageArg(40));
+    shot->PlayerDamage(40);
+    Frames(1);
+    EXPECT_FLOAT_EQ(score.alphaHit, 0) << "the marker waits 0.05 s";
+    Seconds(0.05);
+    EXPECT_GT(score.alphaHit, 0.9f);
+    EXPECT_EQ(PlaysOf("hit_marker"), 1);
+    EXPECT_EQ(score.currentScore, 0);
+
+    shot->object().SendMessageUpwards(msg::ApplyDamage, MessageArg(40));
+    shot->PlayerDamage(40);
+    Frames(1);
+    EXPECT_EQ(score.currentScore, 50);
+    EXPECT_EQ(score.lvl, 1);
+    // A blast kills through its own message; the kill still scores, once.
+    world().Send(blasted->object(), msg::PlayerDamage, 100.0f, Delivery::Upwards);
+    Seconds(0.5);
+    EXPECT_EQ(score.currentScore, 100);
+    EXPECT_EQ(score.lvl, 2);
+    EXPECT_EQ(PlaysOf("hit_marker"), 2);
+    // A dead zombie hit again (a blast reaches it) flashes nothing and scores nothing.
+    shot->object().SendMessageUpwards(msg::ApplyDamage, MessageArg(40));
+    Seconds(0.5);
+    EXPECT_EQ(PlaysOf("hit_marker"), 2);
+    EXPECT_EQ(score.currentScore, 100);
 }
 
 // The shipped zombie killed mid-stride lies flat: every part of it, limbs included, ends below

@@ -230,14 +230,46 @@ TEST_F(MenuTest, ResetThenTheMenuAgainUnlocksOnlyTheFirstMission) {
     Frames(2);
     EXPECT_TRUE(interactable()[2]);
 
+    // One tap only asks; NO keeps everything.
     ClickOn("MenuCanvas/Reset");
+    ASSERT_TRUE(world().FindByPath("MenuCanvas/ResetConfirm")->activeSelf());
+    EXPECT_TRUE(settings().HasKey(key::LevelReached));
+    ClickOn("MenuCanvas/ResetConfirm/No");
+    EXPECT_FALSE(world().FindByPath("MenuCanvas/ResetConfirm")->activeSelf());
+    EXPECT_EQ(settings().GetInt(key::TotalCoins), 300);
+
+    // YES erases and starts the menu again, which shows the fresh locks.
+    ClickOn("MenuCanvas/Reset");
+    const int loads = app().scenes().LoadsCompleted();
+    ClickOn("MenuCanvas/ResetConfirm/Yes");
     EXPECT_FALSE(settings().HasKey(key::LevelReached));
     EXPECT_FALSE(settings().HasKey(key::TotalCoins));
-    EXPECT_TRUE(interactable()[2]); // until the menu starts again
-
-    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    for (int i = 0; i < 10 && app().scenes().LoadsCompleted() == loads; ++i)
+        Frames(1);
     Frames(2);
     EXPECT_EQ(interactable(), fresh);
+    EXPECT_EQ(log().ErrorCount(), 0);
+}
+
+// Locked buttons say which mission opens them and carry a padlock; finished ones their best time.
+TEST_F(MenuTest, MissionButtonsShowTheLockOrTheBestTime) {
+    settings().SetInt(key::LevelReached, 1);
+    settings().SetInt(key::BestTime(0), 75);
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    Frames(2);
+    const auto& buttons = world().FindObjectOfType<MissionUnlocking>()->lockMission;
+    ASSERT_GE(buttons.size(), 3u);
+    auto status = [&](size_t i) {
+        SceneObject* s = buttons[i]->object().FindChild("Status");
+        return s ? s->GetComponent<UiText>()->text : std::string();
+    };
+    EXPECT_EQ(status(0), "BEST 01 : 15");
+    EXPECT_EQ(status(1), "") << "open, not finished yet";
+    EXPECT_EQ(buttons[1]->object().FindChild("Lock"), nullptr);
+    for (size_t i = 2; i < buttons.size(); ++i) {
+        EXPECT_EQ(status(i), "Finish mission " + std::to_string(i) + " first");
+        EXPECT_NE(buttons[i]->object().FindChild("Lock"), nullptr);
+    }
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 

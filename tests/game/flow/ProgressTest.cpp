@@ -120,14 +120,25 @@ TEST_F(ProgressTest, AtTimeScaleZeroCountersRefreshButTheClockStands) {
 }
 
 TEST_F(ProgressTest, NextMissionAsksForAnAdvertAndLoadsTheNextMissionOnce) {
-    settings().SetInt(key::SelectedLevel, 1);
+    settings().SetInt(key::SelectedLevel, 0);
     LoadMission(false);
     Frames(1);
     game()->NextMission();
     game()->NextMission(); // a second click while loading must not skip a mission
     EXPECT_EQ(app().advertising().InterstitialRequests(), 1);
-    EXPECT_EQ(settings().GetInt(key::SelectedLevel), 2);
+    EXPECT_EQ(settings().GetInt(key::SelectedLevel), 1);
     EXPECT_TRUE(app().scenes().LoadPending());
+}
+
+// The list holds two missions: after the second there is nothing past the end to load.
+TEST_F(ProgressTest, NextMissionAfterTheLastKeepsTheMissionAndLoadsNothing) {
+    settings().SetInt(key::SelectedLevel, 1);
+    LoadMission(false);
+    Frames(1);
+    game()->NextMission();
+    EXPECT_EQ(app().advertising().InterstitialRequests(), 1);
+    EXPECT_EQ(settings().GetInt(key::SelectedLevel), 1);
+    EXPECT_FALSE(app().scenes().LoadPending());
 }
 
 // --- Clock ----------------------------------------------------------------------------------

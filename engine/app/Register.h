@@ -1,0 +1,8 @@
+#pragma once
+
+namespace nf {
+
+// The app module's component types: the minimap view.
+void RegisterAppTypes();
+
+} // namespace nf

@@ -1,0 +1,22 @@
+#include "game/world/Activate.h"
+
+#include "engine/scene/SceneObject.h"
+#include "game/conventions/Conventions.h"
+
+namespace nf {
+
+void Activate::Action() {
+    // Only the target's own components: a switch wired to a lift must not also work the lift's
+    // children or parents.
+    SceneObject* target = GO.get();
+    if (!target || forwarding_) return;
+    forwarding_ = true;
+    target->SendMessage(msg::Action);
+    forwarding_ = false;
+}
+
+void Activate::ApplyDamage(float /*s*/) {
+    Action();
+}
+
+} // namespace nf

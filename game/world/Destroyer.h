@@ -1,0 +1,10 @@
+#pragma once
+// A marker component with no settings and no behaviour; scenes may carry it.
+
+#include "engine/scene/Component.h"
+
+namespace nf {
+
+class Destroyer : public Component {};
+
+} // namespace nf

@@ -1,0 +1,23 @@
+#include "game/world/Medic.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "game/conventions/Conventions.h"
+
+namespace nf {
+
+namespace {
+constexpr float kSoundVolume = 0.3f;
+} // namespace
+
+void Medic::OnTriggerEnter(Collider& other) {
+    if (taken_ || other.object().tag != tag::Player) return;
+    taken_ = true;
+    other.object().SendMessageUpwards(msg::Medic, hitPoints);
+    if (sound) AudioSource::PlayClipAtPoint(world(), sound, object().Position(), kSoundVolume);
+    world().Destroy(object());
+}
+
+} // namespace nf

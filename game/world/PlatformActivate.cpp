@@ -1,0 +1,26 @@
+#include "game/world/PlatformActivate.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/audio/AudioSource.h"
+
+namespace nf {
+
+Routine PlatformActivate::Action() {
+    if (inTransition) co_return;
+    inTransition = true;
+    const size_t s = size_t(state);
+    if (AudioSource* src = aSource.get(); src && s < sounds.size()) {
+        src->clip = sounds[s];
+        src->Play();
+    }
+    if (Animation* a = gateAnims.get(); a && s < anims.size()) a->CrossFade(anims[s]);
+    state = 1 - state;
+    co_await Wait(waitTime);
+    inTransition = false;
+}
+
+void PlatformActivate::ApplyDamage() {
+    StartRoutine(Action());
+}
+
+} // namespace nf
