@@ -32,6 +32,7 @@ const char* UsageText() {
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
            "                  [--record FILE] [--screenshot OUT.png] [--bot] [--verbose]\n"
+           "                  [--render-scale S|auto]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -144,6 +145,17 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
             o.record = v;
         } else if (flag == "--bot") {
             o.bot = true;
+        } else if (flag == "--render-scale") {
+            if (!value(v)) return false;
+            double scale = 0;
+            if (v == "auto") {
+                o.adaptiveScale = true;
+            } else if (ParseNumber(v, scale) && scale >= 0.5 && scale <= 1) {
+                o.renderScale = float(scale);
+            } else {
+                error = "--render-scale: \"" + std::string(v) + "\" is not a scale from 0.5 to 1 or auto";
+                return false;
+            }
         } else if (flag == "--verbose") {
             o.verbose = true;
         } else if (flag == "--screenshot") {

@@ -24,8 +24,10 @@ struct RunOptions {
     std::vector<std::string> dumps;
     std::string record;
     std::string screenshot;
-    bool bot = false;     // headless: the aiming bot plays, and the run ends at the mission-complete screen
-    bool verbose = false; // windowed: log lines on the terminal instead of the log file
+    bool bot = false;      // headless: the aiming bot plays, and the run ends at the mission-complete screen
+    bool verbose = false;  // windowed: log lines on the terminal instead of the log file
+    float renderScale = 1; // window: share of the frame the cameras draw at, 0.5..1
+    bool adaptiveScale = false; // window: the governor picks the scale that holds the frame rate
 
     int64_t FrameCount() const; // frames, or the frames that cover `seconds`
 };

@@ -47,6 +47,8 @@ int RunWindowed(const RunOptions& o) {
 
     WindowHostOptions host;
     host.screenshot = o.screenshot;
+    host.renderScale = o.renderScale;
+    host.adaptiveScale = o.adaptiveScale;
     // A screenshot needs a fixed length; play runs until the window closes.
     host.frames = o.screenshot.empty() ? -1 : o.FrameCount();
     const int code = RunWindowHost(app, host);

@@ -1,7 +1,9 @@
 // The pixel cost of a mission frame at a phone's 2400 x 1080, drawn the old way (sky first under
 // everything, opaque batches in scene order) and the new way (opaque front to back, then the sky
-// only where nothing was drawn). Both draw the same world state; the pictures must match.
-// Needs a display (xvfb-run -a -s "-screen 0 2400x1080x24" mission_frame_bench [mission] [frames]).
+// only where nothing was drawn), and at render scale 0.5 against 1.0. All draw the same world
+// state; the two orders must give the same picture. With a folder as the third argument the
+// pictures at scale 1.0 and 0.5 are written there.
+// Needs a display (xvfb-run -a -s "-screen 0 2400x1080x24" mission_frame_bench [mission] [frames] [dir]).
 #include "engine/app/Application.h"
 #include "engine/app/SceneManager.h"
 #include "engine/audio/AudioService.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 extern "C" const char* __asan_default_options() {
@@ -23,6 +26,9 @@ int main(int argc, char** argv) {
     using namespace nf;
     const int mission = argc > 1 ? std::atoi(argv[1]) : 0;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 40;
+    // One software-rasteriser thread, as the pixel budget of a phone's GPU is what this measures;
+    // set LP_NUM_THREADS to choose otherwise.
+    ::setenv("LP_NUM_THREADS", "1", 0);
     Window window;
     WindowOptions opt;
     opt.hidden = true;
@@ -54,15 +60,19 @@ int main(int argc, char** argv) {
     struct Mode {
         const char* name;
         bool skyLast, frontToBack;
+        float scale;
         double ms = 0;
         std::vector<uint8_t> pixels;
     };
-    Mode modes[] = {{"sky first, scene order", false, false}, {"front to back, sky last", true, true}};
+    Mode modes[] = {{"sky first, scene order", false, false, 1.0f},
+                    {"front to back, sky last", true, true, 1.0f},
+                    {"render scale 0.5", true, true, 0.5f}};
     // Alternate the modes so both see the same machine state; the world does not step.
     for (int round = 0; round < 2; ++round) {
         for (Mode& m : modes) {
             render.skyLast = m.skyLast;
             render.opaqueFrontToBack = m.frontToBack;
+            render.renderScale = m.scale;
             render.Render();
             int w = 0, h = 0;
             render.ReadPixels(m.pixels, w, h);
@@ -85,6 +95,16 @@ int main(int argc, char** argv) {
         std::printf("  %-26s %8.2f ms per frame\n", m.name, m.ms);
     std::printf("sky last against sky first: ratio %.2fx (goal <= 1.0), %zu of %zu bytes differ (goal 0)\n",
                 modes[1].ms / modes[0].ms, differing, modes[0].pixels.size());
+    std::printf("render scale 0.5 against 1.0: %.2fx cheaper (goal >= 2.5x)\n", modes[1].ms / modes[2].ms);
+    if (argc > 3) {
+        for (const char* name : {"scale_1.0.png", "scale_0.5.png"}) {
+            render.renderScale = name[6] == '1' ? 1.0f : 0.5f;
+            render.Render();
+            const std::string path = std::string(argv[3]) + "/" + name;
+            std::string why;
+            if (!render.SaveScreenshot(path, &why)) std::printf("%s: %s\n", path.c_str(), why.c_str());
+        }
+    }
     app.world().Clear();
     std::filesystem::remove_all(data);
     return 0;

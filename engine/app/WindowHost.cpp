@@ -1,6 +1,7 @@
 #include "engine/app/WindowHost.h"
 
 #include "engine/input/devices/InputDevices.h"
+#include "engine/render/RenderScaleGovernor.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Window.h"
 #include "engine/scene/AssetCache.h"
@@ -24,7 +25,8 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         return 1;
     }
     RenderService& render = world.GetOrAddService<RenderService>();
-    (void)render;
+    render.renderScale = o.renderScale;
+    RenderScaleGovernor governor({}, o.renderScale);
 
     // Keyboard, mouse and controllers feed the input layer at the start of every frame; fingers
     // go on to the on-screen controls. NF_TOUCH_MOUSE=1 lets the mouse play a finger.
@@ -71,6 +73,12 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         SDL_ShowCursor(app.input().cursorVisible ? SDL_ENABLE : SDL_DISABLE);
         if (shot && frame == o.frames) break; // read the picture before presenting it
         window.Swap();
+        if (o.adaptiveScale && !shot) {
+            // The frame's own work and presentation; the wait for the frame-rate cap comes after.
+            const int fps = app.app().TargetFrameRate();
+            governor.SetTargetFps(fps > 0 ? fps : 60);
+            render.renderScale = governor.Update(double(SDL_GetPerformanceCounter() - now) / freq);
+        }
 
         const int fps = app.app().TargetFrameRate();
         if (!shot && fps > 0) {

@@ -131,15 +131,22 @@ void GlRenderer::Shutdown() {
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     glDeleteFramebuffers(2, blurFbo_);
     glDeleteTextures(2, blurTex_);
+    if (lowFbo_) glDeleteFramebuffers(1, &lowFbo_);
+    if (lowColor_) glDeleteTextures(1, &lowColor_);
+    if (lowDepth_) glDeleteRenderbuffers(1, &lowDepth_);
+    lowFbo_ = lowColor_ = lowDepth_ = 0;
+    drawWidth_ = drawHeight_ = 0;
     white_.reset();
     dot_.reset();
     frameWidth_ = frameHeight_ = 0;
 }
 
-void GlRenderer::EnsureTargets(int w, int h) {
+void GlRenderer::EnsureTargets(int w, int h, int dw, int dh) {
     w = std::max(1, w);
     h = std::max(1, h);
-    if (w == frameWidth_ && h == frameHeight_ && sceneFbo_) return;
+    dw = std::clamp(dw, 1, w);
+    dh = std::clamp(dh, 1, h);
+    if (w == frameWidth_ && h == frameHeight_ && dw == drawWidth_ && dh == drawHeight_ && sceneFbo_) return;
     if (!sceneFbo_) {
         glGenFramebuffers(1, &sceneFbo_);
         glGenTextures(1, &sceneColor_);
@@ -147,27 +154,45 @@ void GlRenderer::EnsureTargets(int w, int h) {
         glGenFramebuffers(2, blurFbo_);
         glGenTextures(2, blurTex_);
     }
-    auto colorTex = [&](GLuint t) {
+    auto colorTex = [&](GLuint t, int tw, int th) {
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     };
-    colorTex(sceneColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    if (w != frameWidth_ || h != frameHeight_) {
+        colorTex(sceneColor_, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    }
+    if (dw < w || dh < h) {
+        if (!lowFbo_) {
+            glGenFramebuffers(1, &lowFbo_);
+            glGenTextures(1, &lowColor_);
+            glGenRenderbuffers(1, &lowDepth_);
+        }
+        colorTex(lowColor_, dw, dh);
+        glBindRenderbuffer(GL_RENDERBUFFER, lowDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, dw, dh);
+        glBindFramebuffer(GL_FRAMEBUFFER, lowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lowColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, lowDepth_);
+    }
+    // The blur works where the cameras draw, at their size.
     for (int i = 0; i < 2; ++i) {
-        colorTex(blurTex_[i]);
+        colorTex(blurTex_[i], dw, dh);
         glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[i]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurTex_[i], 0);
     }
     frameWidth_ = w;
     frameHeight_ = h;
+    drawWidth_ = dw;
+    drawHeight_ = dh;
 }
 
 void GlRenderer::BindScene() {
@@ -176,14 +201,26 @@ void GlRenderer::BindScene() {
     glViewport(0, 0, frameWidth_, frameHeight_);
 }
 
-void GlRenderer::BeginFrame(int width, int height) {
-    EnsureTargets(width, height);
-    BindScene();
+void GlRenderer::BindDraw() {
+    if (!sceneFbo_) return;
+    const bool low = drawWidth_ < frameWidth_ || drawHeight_ < frameHeight_;
+    glBindFramebuffer(GL_FRAMEBUFFER, low ? lowFbo_ : sceneFbo_);
+    glViewport(0, 0, drawWidth_, drawHeight_);
+}
+
+void GlRenderer::BeginFrame(int width, int height, float renderScale) {
+    scale_ = std::clamp(renderScale, 0.25f, 1.0f);
+    const int dw = scale_ < 1 ? int(std::lround(std::max(1, width) * scale_)) : width;
+    const int dh = scale_ < 1 ? int(std::lround(std::max(1, height) * scale_)) : height;
+    EnsureTargets(width, height, dw, dh);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
+    // At a lower scale the filtered copy covers the whole frame, so only the small target needs it.
+    BindDraw();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BindScene();
 }
 
 void GlRenderer::Present(int w, int h) {
@@ -447,19 +484,21 @@ void GlRenderer::Blur(const CameraPass& pass, RenderStats& stats) {
     const PixelRect& r = pass.viewport;
     const int x0 = int(r.x), y0 = int(r.y), x1 = int(r.x + r.width), y1 = int(r.y + r.height);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    const bool low = drawWidth_ < frameWidth_ || drawHeight_ < frameHeight_;
+    const GLuint target = low ? lowFbo_ : sceneFbo_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurFbo_[0]);
     glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glUseProgram(blur_.id);
     glUniform1i(blur_.Loc("uSrc"), 0);
-    const float fw = float(frameWidth_), fh = float(frameHeight_);
+    const float fw = float(drawWidth_), fh = float(drawHeight_);
     glUniform4f(blur_.Loc("uClamp"), (x0 + 0.5f) / fw, (y0 + 0.5f) / fh, (x1 - 0.5f) / fw, (y1 - 0.5f) / fh);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, y0, x1 - x0, y1 - y0);
-    glViewport(0, 0, frameWidth_, frameHeight_);
+    glViewport(0, 0, drawWidth_, drawHeight_);
     glBindVertexArray(emptyVao_);
     glActiveTexture(GL_TEXTURE0);
     const int iterations = std::max(1, pass.blur->iterations);
@@ -470,7 +509,7 @@ void GlRenderer::Blur(const CameraPass& pass, RenderStats& stats) {
         glBindTexture(GL_TEXTURE_2D, blurTex_[0]);
         glUniform2f(blur_.Loc("uStep"), spread / fw, 0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, i + 1 == iterations ? sceneFbo_ : blurFbo_[0]);
+        glBindFramebuffer(GL_FRAMEBUFFER, i + 1 == iterations ? target : blurFbo_[0]);
         glBindTexture(GL_TEXTURE_2D, blurTex_[1]);
         glUniform2f(blur_.Loc("uStep"), 0, spread / fh);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -478,16 +517,27 @@ void GlRenderer::Blur(const CameraPass& pass, RenderStats& stats) {
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
-    BindScene();
+    BindDraw();
 }
 
 void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
-    for (const CameraPass& pass : plan.passes) {
+    const float sx = frameWidth_ > 0 ? float(drawWidth_) / float(frameWidth_) : 1;
+    const float sy = frameHeight_ > 0 ? float(drawHeight_) / float(frameHeight_) : 1;
+    for (const CameraPass& scenePass : plan.passes) {
+        // Camera rectangles are in frame pixels; the target may be smaller.
+        CameraPass scaled;
+        const bool low = sx < 1 || sy < 1;
+        if (low) {
+            scaled = scenePass;
+            scaled.viewport = {scenePass.viewport.x * sx, scenePass.viewport.y * sy,
+                               scenePass.viewport.width * sx, scenePass.viewport.height * sy};
+        }
+        const CameraPass& pass = low ? scaled : scenePass;
         const PixelRect& r = pass.viewport;
         const int x = int(std::lround(r.x)), y = int(std::lround(r.y));
         const int w = int(std::lround(r.width)), h = int(std::lround(r.height));
         if (w <= 0 || h <= 0) continue;
-        BindScene();
+        BindDraw();
         glViewport(x, y, w, h);
         glScissor(x, y, w, h);
         glEnable(GL_SCISSOR_TEST);
@@ -517,6 +567,15 @@ void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(0);
+    if (drawWidth_ < frameWidth_ || drawHeight_ < frameHeight_) {
+        // Filtered up to the frame's size; what comes after draws at full resolution.
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+        glBlitFramebuffer(0, 0, drawWidth_, drawHeight_, 0, 0, frameWidth_, frameHeight_, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        ++stats.drawCalls;
+    }
     BindScene();
 }
 

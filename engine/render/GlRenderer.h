@@ -18,8 +18,10 @@ public:
     bool Init(std::string& error);
     void Shutdown();
 
-    // Sizes and binds the scene framebuffer and clears it.
-    void BeginFrame(int width, int height);
+    // Sizes and binds the scene framebuffer and clears it. Below a scale of 1 the cameras draw
+    // into a smaller target that Execute filters up into the scene framebuffer, so whatever is
+    // drawn after them (the GUI) keeps the full resolution.
+    void BeginFrame(int width, int height, float renderScale = 1);
     void Execute(const FramePlan& plan, RenderStats& stats);
     void BindScene(); // the scene framebuffer with a full viewport
     void Present(int windowWidth, int windowHeight);
@@ -41,13 +43,17 @@ private:
                      RenderStats& stats);
     void DrawParticles(const CameraPass& pass, const RenderSettings& s, RenderStats& stats);
     void Blur(const CameraPass& pass, RenderStats& stats);
-    void EnsureTargets(int width, int height);
+    void EnsureTargets(int width, int height, int drawWidth, int drawHeight);
+    void BindDraw(); // where the cameras draw: the scene framebuffer, or the smaller one
 
     Program lit_, sky_, particle_, blur_;
     GLuint emptyVao_ = 0, instanceVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     GLuint blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};
+    GLuint lowFbo_ = 0, lowColor_ = 0, lowDepth_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
+    int drawWidth_ = 0, drawHeight_ = 0; // the cameras' target; the frame's size at scale 1
+    float scale_ = 1;
     std::shared_ptr<Texture> white_, dot_;
     std::vector<float> scratch_;
     uint64_t generation_ = 0;

@@ -215,7 +215,7 @@ void RenderService::Render() {
     world_.screen().height = std::max(1, w->Height());
     FramePlan plan;
     BuildPlan(plan);
-    gl->BeginFrame(plan.width, plan.height);
+    gl->BeginFrame(plan.width, plan.height, std::clamp(renderScale, 0.5f, 1.0f));
     gl->Execute(plan, stats_);
     for (auto& [id, draw] : afterCameras_) {
         gl->BindScene();

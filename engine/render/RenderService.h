@@ -70,7 +70,10 @@ public:
     ~RenderService() override;
 
     RenderSettings settings;
-    bool skyLast = true;                 // see FramePlan
+    bool skyLast = true; // see FramePlan
+    // Share of the frame's width and height the cameras draw at (0.5..1), filtered up after
+    // them; the GUI always draws at full resolution.
+    float renderScale = 1;
     bool opaqueFrontToBack = true;       // nearest opaque batches first, so hidden pixels are not shaded
     static constexpr int kMaxLights = 8; // per camera: directional first, then nearest
 

@@ -16,7 +16,7 @@ void MissionObjective::Start() {
     const LevelManager* levels = world().FindObjectOfType<LevelManager>();
     const int m = levels ? levels->currentMission : 0;
     if (UiText* t = objectiveText.get())
-        t->text = m >= 0 && m < int(objectives.size()) ? objectives[size_t(m)] : std::string();
+        t->text = m >= 0 && m < int(objectives.size()) ? objectives[size_t(m)] : fallback;
     total = 0;
     if (levels && m >= 0 && m < int(levels->missions.size()))
         if (SceneObject* root = levels->missions[size_t(m)].get())

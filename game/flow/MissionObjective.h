@@ -14,10 +14,11 @@ class UiText;
 
 class MissionObjective : public Component {
 public:
-    std::vector<std::string> objectives; // task text by mission number; empty entries show nothing
-    Ref<UiText> objectiveText;           // shows the selected mission's task
-    Ref<UiText> zombiesText;             // "ZOMBIES left / total"
-    int total = 0;                       // state: zombies of the mission at its start
+    std::vector<std::string> objectives;        // task text by mission number
+    std::string fallback = "Kill every zombie"; // for a mission the list does not reach
+    Ref<UiText> objectiveText;                  // shows the selected mission's task
+    Ref<UiText> zombiesText;                    // "ZOMBIES left / total"
+    int total = 0;                              // state: zombies of the mission at its start
 
     void Start() override;
     void Update() override;

@@ -109,6 +109,7 @@ void RegisterFlowTypes() {
         .Field("coinsText", &CampaignTotals::coinsText);
     r.Add<MissionObjective>("MissionObjective")
         .Field("objectives", &MissionObjective::objectives)
+        .Field("fallback", &MissionObjective::fallback)
         .Field("objectiveText", &MissionObjective::objectiveText)
         .Field("zombiesText", &MissionObjective::zombiesText)
         .Field("total", &MissionObjective::total);

@@ -220,6 +220,9 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         {"extra"},
         {"--check-content"},
         {"--screenshot", "out.png"},
+        {"--render-scale", "0.4"},
+        {"--render-scale", "fast"},
+        {"--render-scale", "nan"},
     };
     for (const auto& args : cases) {
         auto r = Headless(args);

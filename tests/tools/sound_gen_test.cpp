@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -25,6 +26,10 @@ double seconds(const Sound& s) {
     return static_cast<double>(s.samples.size()) / s.sampleRate;
 }
 
+bool IsAmbience(const Sound& s) {
+    return s.name.starts_with("ambience_");
+}
+
 double rms(const std::vector<int16_t>& v) {
     double sum = 0;
     for (int16_t x : v)
@@ -45,6 +50,40 @@ TEST_F(GeneratedSounds, SecondRunGivesTheSameWavBytes) {
     for (size_t i = 0; i < again.size(); ++i) {
         SCOPED_TRACE(again[i].name);
         EXPECT_EQ(encodeWav(again[i]), encodeWav(sounds()[i]));
+    }
+}
+
+// Loudness as the ear takes a short sound: the loudest 50 ms.
+double shortTermLoudness(const Sound& s) {
+    const size_t window = static_cast<size_t>(s.sampleRate) / 20;
+    double best = 0;
+    for (size_t at = 0; at + window <= s.samples.size(); at += window / 2)
+        best = std::max(best, rms({s.samples.begin() + static_cast<long>(at),
+                                   s.samples.begin() + static_cast<long>(at + window)}));
+    return best;
+}
+
+// Gunshots lead the mix: each one is louder than anything that is not a blast. The silenced
+// shot is meant to be quiet.
+TEST_F(GeneratedSounds, GunshotsAreTheLoudestSoundsBesideBlasts) {
+    auto isShot = [](const Sound& s) {
+        return s.name.size() > 5 && s.name.ends_with("_shot") && s.name != "silenced_shot" &&
+               s.name != "launcher_shot";
+    };
+    auto isBlast = [](const Sound& s) {
+        return s.name.starts_with("explosion") || s.name == "launcher_shot" || s.name == "crash";
+    };
+    double quietestShot = 1;
+    int shots = 0;
+    for (const Sound& s : sounds())
+        if (isShot(s)) {
+            quietestShot = std::min(quietestShot, shortTermLoudness(s));
+            ++shots;
+        }
+    ASSERT_GE(shots, 4);
+    for (const Sound& s : sounds()) {
+        if (isShot(s) || isBlast(s)) continue;
+        EXPECT_LT(shortTermLoudness(s), quietestShot) << s.name;
     }
 }
 
@@ -71,9 +110,9 @@ TEST_F(GeneratedSounds, LevelsAndLengthsAreUsable) {
     for (const Sound& s : sounds()) {
         SCOPED_TRACE(s.name);
         EXPECT_TRUE(names.insert(s.name).second) << "duplicate name";
-        EXPECT_TRUE(s.sampleRate == 22050 || s.sampleRate == 44100);
+        EXPECT_EQ(s.sampleRate, 44100);
         EXPECT_GE(seconds(s), 0.03);
-        EXPECT_LE(seconds(s), 2.5);
+        EXPECT_LE(seconds(s), IsAmbience(s) ? 8.1 : 2.5);
         int peak = 0;
         for (int16_t x : s.samples)
             peak = std::max(peak, std::abs(static_cast<int>(x)));
@@ -99,7 +138,7 @@ TEST_F(GeneratedSounds, LoopsJoinWithoutClick) {
         SCOPED_TRACE(s.name);
         loops.insert(s.name);
         EXPECT_GE(seconds(s), 0.9);
-        EXPECT_LE(seconds(s), 2.1);
+        EXPECT_LE(seconds(s), IsAmbience(s) ? 8.1 : 2.1);
         // The jump from the last sample back to the first should look like any other step.
         double stepSq = 0;
         for (size_t i = 1; i < s.samples.size(); ++i) {
@@ -116,7 +155,8 @@ TEST_F(GeneratedSounds, LoopsJoinWithoutClick) {
                                           s.samples.begin() + static_cast<long>(5 * tenth));
         EXPECT_NEAR(rms(head) / rms(middle), 1.0, 0.35);
     }
-    EXPECT_EQ(loops, (std::set<std::string>{"underwater_loop", "lift_loop", "engine_loop", "skid_loop"}));
+    EXPECT_EQ(loops, (std::set<std::string>{"underwater_loop", "lift_loop", "engine_loop", "skid_loop",
+                                            "ambience_yard", "ambience_depot", "ambience_compound"}));
 }
 
 TEST_F(GeneratedSounds, VariantsDiffer) {

@@ -10,7 +10,7 @@
 
 namespace nf::gen::synth {
 
-constexpr int kRate = 22050; // Hz; every clip is mono at this rate
+constexpr int kRate = 44100; // Hz; every clip is mono at this rate, the rate of the mix
 
 using Signal = std::vector<float>;
 

@@ -3,6 +3,9 @@
 #include "tools/gen_sounds/SoundGroups.h"
 #include "tools/gen_sounds/Synth.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace nf::gen {
 
 using namespace synth;
@@ -18,6 +21,7 @@ struct ShotStyle {
     float tailFreq, tailDecay, tailGain; // the room answering
     float action;                        // gain of the mechanism cycling
     uint32_t seed;
+    float drive = 6; // soft-clip drive of the finished shot; 1 leaves it nearly clean
 };
 
 Sound shot(const ShotStyle& st) {
@@ -56,11 +60,40 @@ Sound shot(const ShotStyle& st) {
               .freqEnd = st.tailFreq * 0.4f,
               .gain = st.tailGain},
              rng);
+    // A second crack layer, band-limited and a hair later: the snap reads as sharp, not as hiss.
+    addNoise(s,
+             {.start = 0.002f,
+              .length = 0.03f,
+              .env = {0.0003f, 0.006f},
+              .filter = Filter::BandPass,
+              .freqStart = 3200,
+              .freqEnd = 1800,
+              .q = 0.9f,
+              .gain = st.crack * 0.9f},
+             rng);
+    // The far wall answers: a low, soft slap-back under the tail.
+    addNoise(s,
+             {.start = 0.09f,
+              .length = st.length - 0.09f,
+              .env = {0.01f, st.tailDecay * 0.8f},
+              .filter = Filter::LowPass,
+              .freqStart = st.tailFreq * 0.6f,
+              .freqEnd = st.tailFreq * 0.25f,
+              .gain = st.tailGain * 0.7f},
+             rng);
     if (st.action > 0) {
         addStrike(s, 0.07f, {{2400, 0.01f, 1}, {3700, 0.008f, 0.6f}}, st.action, rng);
         addStrike(s, 0.11f, {{2900, 0.008f, 1}, {4300, 0.006f, 0.5f}}, st.action * 0.7f, rng);
     }
-    return finish(st.name, std::move(s), false);
+    // Driven into a soft clip: the blast stays loud for its first tens of milliseconds, the
+    // loudest thing in the mix, instead of one thin peak.
+    float peak = 0;
+    for (float x : s)
+        peak = std::max(peak, std::abs(x));
+    if (peak > 0)
+        for (float& x : s)
+            x = std::tanh(st.drive * x / peak);
+    return finish(st.name, std::move(s), false, 0.95f);
 }
 
 Sound launcherShot() {
@@ -268,7 +301,8 @@ void addWeaponSounds(std::vector<Sound>& out) {
         {"rifle_shot", 0.6f, 1.0f, 7000, 900, 0.04f, 140, 50, 0.035f, 0.9f, 2200, 0.18f, 0.3f, 0.1f, 102},
         {"shotgun_shot", 0.9f, 0.7f, 3500, 400, 0.08f, 100, 40, 0.06f, 1.0f, 1200, 0.3f, 0.35f, 0.0f, 103},
         {"sniper_shot", 1.5f, 1.2f, 8000, 600, 0.05f, 90, 35, 0.06f, 1.0f, 1500, 0.45f, 0.35f, 0.0f, 104},
-        {"silenced_shot", 0.3f, 0.1f, 1500, 400, 0.025f, 220, 90, 0.02f, 0.5f, 800, 0.05f, 0.1f, 0.45f, 105},
+        {"silenced_shot", 0.3f, 0.1f, 1500, 400, 0.025f, 220, 90, 0.02f, 0.5f, 800, 0.05f, 0.1f, 0.45f, 105,
+         1},
     };
     for (const ShotStyle& st : shots)
         out.push_back(shot(st));

@@ -3,6 +3,7 @@
 #include "tools/gen_sounds/SoundGroups.h"
 #include "tools/gen_sounds/Synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -220,6 +221,78 @@ Sound crash() {
     return finish("crash", std::move(s), false, 0.89f);
 }
 
+// A mission's bed of night air, 8 s that repeat: wind in slow gusts, and the place's own voice
+// (insects in the open, a hum among containers, far-off knocks in the compound). Quiet by
+// design: the fight plays over it.
+enum class Place { Yard, Depot, Compound };
+
+Sound ambience(const char* name, Place place, uint32_t seed) {
+    Rng rng(seed);
+    constexpr float loop = 8.0f, tail = 0.5f;
+    const Envelope steady{0.3f, 1.0f, 20.0f};
+    Signal s = silence(loop + tail);
+    // Gusts: overlapping swells of deep noise, each rising and falling over a few seconds.
+    for (float at = -1.0f; at < loop; at += rng.range(1.2f, 2.2f)) {
+        const float len = rng.range(2.5f, 4.0f);
+        addNoise(s,
+                 {.start = std::max(0.0f, at),
+                  .length = len,
+                  .env = {len * 0.45f, len * 0.25f},
+                  .filter = Filter::LowPass,
+                  .freqStart = rng.range(250.0f, 450.0f),
+                  .freqEnd = rng.range(150.0f, 300.0f),
+                  .gain = rng.range(0.3f, 0.5f),
+                  .brown = true},
+                 rng);
+    }
+    addNoise(s,
+             {.start = 0,
+              .length = loop + tail,
+              .env = steady,
+              .filter = Filter::LowPass,
+              .freqStart = 500,
+              .freqEnd = 500,
+              .gain = 0.5f,
+              .brown = true},
+             rng);
+    switch (place) {
+    case Place::Yard:
+        for (float at = 0.2f; at < loop - 0.3f; at += rng.range(0.45f, 0.9f))
+            for (int k = 0; k < 3; ++k)
+                addTone(s, {.start = at + 0.045f * float(k),
+                            .length = 0.03f,
+                            .env = {0.004f, 0.01f},
+                            .freqStart = 4300,
+                            .freqEnd = 4100,
+                            .gain = 0.08f});
+        break;
+    case Place::Depot:
+        // 60 and 120 Hz make whole cycles in the loop.
+        addTone(s, {.start = 0,
+                    .length = loop + tail,
+                    .env = steady,
+                    .freqStart = 60,
+                    .freqEnd = 60,
+                    .gain = 0.25f});
+        addTone(s, {.start = 0,
+                    .length = loop + tail,
+                    .env = steady,
+                    .freqStart = 120,
+                    .freqEnd = 120,
+                    .gain = 0.1f});
+        addStrike(s, 2.7f, {{180, 0.4f, 1}, {410, 0.25f, 0.5f}}, 0.3f, rng, 1, 0.1f);
+        addStrike(s, 6.1f, {{160, 0.5f, 1}, {370, 0.3f, 0.5f}}, 0.25f, rng, 1, 0.1f);
+        break;
+    case Place::Compound:
+        for (float at : {1.3f, 1.6f, 4.8f, 6.9f})
+            addStrike(s, at, {{95, 0.3f, 1}, {240, 0.15f, 0.4f}}, 0.35f, rng, rng.range(0.9f, 1.1f), 0.2f);
+        break;
+    }
+    // Gusts that run past the loop's end are cut there; the seam fold hides the cut.
+    s.resize(static_cast<size_t>((loop + tail) * static_cast<float>(kRate)));
+    return finish(name, std::move(s), true, 0.4f, tail);
+}
+
 Sound chime(const char* name, float length, std::initializer_list<float> notes, float step, float ratio,
             float index, float decay, float level) {
     Signal s = silence(length);
@@ -273,11 +346,11 @@ void addWorldSounds(std::vector<Sound>& out) {
     out.push_back(engineLoop());
     out.push_back(skidLoop());
     out.push_back(crash());
-    out.push_back(chime("pickup", 0.35f, {880, 1320}, 0.08f, 2.0f, 1.5f, 0.06f, 0.7f));
+    out.push_back(chime("pickup", 0.35f, {880, 1320}, 0.08f, 2.0f, 1.5f, 0.06f, 0.45f));
     out.push_back(
-        chime("level_up", 1.0f, {523.25f, 659.25f, 783.99f, 1046.5f}, 0.1f, 3.5f, 2.0f, 0.25f, 0.75f));
+        chime("level_up", 1.0f, {523.25f, 659.25f, 783.99f, 1046.5f}, 0.1f, 3.5f, 2.0f, 0.25f, 0.5f));
     out.push_back(
-        chime("mission_complete", 1.8f, {392.0f, 523.25f, 659.25f, 783.99f}, 0.18f, 1.0f, 2.5f, 0.4f, 0.8f));
+        chime("mission_complete", 1.8f, {392.0f, 523.25f, 659.25f, 783.99f}, 0.18f, 1.0f, 2.5f, 0.4f, 0.6f));
     {
         Rng rng(761);
         Signal s = silence(0.08f);
@@ -290,6 +363,9 @@ void addWorldSounds(std::vector<Sound>& out) {
         addStrike(s, 0, {{4200, 0.004f, 1}}, 0.5f, rng);
         out.push_back(finish("hit_marker", std::move(s), false, 0.7f));
     }
+    out.push_back(ambience("ambience_yard", Place::Yard, 781));
+    out.push_back(ambience("ambience_depot", Place::Depot, 782));
+    out.push_back(ambience("ambience_compound", Place::Compound, 783));
     out.push_back(beep("countdown_beep", 880, 0.1f));
     out.push_back(beep("countdown_go", 1320, 0.35f));
     {

@@ -2,6 +2,7 @@
 // see a player who steps into the open in front of them, and no top the player can climb keeps
 // the zombies from reaching and hurting him.
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/conventions/Conventions.h"
@@ -160,6 +161,20 @@ TEST_F(MissionContent, NoClimbableTopIsSafeFromTheZombies) {
             }
             EXPECT_TRUE(hurt) << "the top at " << box.max().y << " is out of the zombies' reach";
         }
+    }
+}
+
+TEST_F(MissionContent, EveryMissionPlaysItsOwnAmbienceLoop) {
+    const int missions = MissionCount();
+    ASSERT_GT(missions, 0);
+    for (int m = 0; m < missions; ++m) {
+        SceneObject* root = StartMission(m);
+        ASSERT_NE(root, nullptr) << m;
+        const AudioSource* bed = root->GetComponent<AudioSource>();
+        ASSERT_NE(bed, nullptr) << root->name << ": add a looping AudioSource with an ambience_ clip";
+        EXPECT_TRUE(bed->loop) << root->name;
+        EXPECT_TRUE(bed->IsPlaying()) << root->name;
+        EXPECT_NE(bed->clip.path.find("ambience_"), std::string::npos) << root->name;
     }
 }
 
