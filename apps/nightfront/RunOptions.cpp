@@ -32,7 +32,7 @@ const char* UsageText() {
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
            "                  [--record FILE] [--screenshot OUT.png] [--bot] [--verbose]\n"
-           "                  [--render-scale S|auto]\n"
+           "                  [--render-scale S|auto] [--window WxH] [--fullscreen]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -145,6 +145,19 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
             o.record = v;
         } else if (flag == "--bot") {
             o.bot = true;
+        } else if (flag == "--window") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            int64_t w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseWhole(v.substr(0, x), w) ||
+                !ParseWhole(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--window: expected WIDTHxHEIGHT, each 64 to 16384 pixels, e.g. 2400x1080";
+                return false;
+            }
+            o.windowWidth = int(w);
+            o.windowHeight = int(h);
+        } else if (flag == "--fullscreen") {
+            o.fullscreen = true;
         } else if (flag == "--render-scale") {
             if (!value(v)) return false;
             double scale = 0;
@@ -192,6 +205,10 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
     }
     if (o.bot && !headless) {
         error = "--bot plays headless runs only; add --headless";
+        return false;
+    }
+    if (headless && (o.windowWidth > 0 || o.fullscreen)) {
+        error = "--window and --fullscreen need the window; leave out --headless";
         return false;
     }
     if (headless && !o.screenshot.empty()) {

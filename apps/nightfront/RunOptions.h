@@ -28,6 +28,8 @@ struct RunOptions {
     bool verbose = false;  // windowed: log lines on the terminal instead of the log file
     float renderScale = 1; // window: share of the frame the cameras draw at, 0.5..1
     bool adaptiveScale = false; // window: the governor picks the scale that holds the frame rate
+    int windowWidth = 0, windowHeight = 0; // --window WxH; 0 opens at the desktop's size
+    bool fullscreen = false;
 
     int64_t FrameCount() const; // frames, or the frames that cover `seconds`
 };

@@ -47,16 +47,22 @@ int RunWindowed(const RunOptions& o) {
 
     WindowHostOptions host;
     host.screenshot = o.screenshot;
+    host.width = o.windowWidth;
+    host.height = o.windowHeight;
+    host.fullscreen = o.fullscreen;
     host.renderScale = o.renderScale;
     host.adaptiveScale = o.adaptiveScale;
     // A screenshot needs a fixed length; play runs until the window closes.
     host.frames = o.screenshot.empty() ? -1 : o.FrameCount();
+    std::string openError;
+    host.openError = &openError;
     const int code = RunWindowHost(app, host);
-    if (code != 0)
-        std::fprintf(stderr, "nightfront: no window could be opened; --headless runs without one\n");
     app.world().Clear();
     std::fflush(stdout);
-    file.Close();
+    file.Close(); // the terminal's stderr is back
+    if (!openError.empty())
+        std::fprintf(stderr, "nightfront: no window could be opened (%s); --headless runs without one\n",
+                     openError.c_str());
     return code;
 }
 

@@ -18,6 +18,11 @@ public:
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int TargetFrameRate() const { return targetFrameRate_; }
 
+    // The window lost focus or the application went to the background this frame (told by the
+    // window host before the frame runs; cleared when the frame ends).
+    void NotifyFocusLost() { focusLost_ = true; }
+    bool FocusLost() const { return focusLost_; }
+
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
@@ -42,7 +47,10 @@ public:
     // Waits for every opener started so far to exit; returns how many exited with status 0.
     int WaitForOpeners();
 
-    void EndFrame() override { ReapOpeners(); }
+    void EndFrame() override {
+        ReapOpeners();
+        focusLost_ = false;
+    }
 
 private:
     void ReapOpeners();
@@ -50,6 +58,7 @@ private:
     World& world_;
     int targetFrameRate_ = -1;
     bool quitRequested_ = false;
+    bool focusLost_ = false;
     std::string identifier_;
     std::string opener_ = "xdg-open";
     std::vector<int> children_; // opener processes not yet reaped

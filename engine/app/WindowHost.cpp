@@ -13,6 +13,17 @@
 
 namespace nf {
 
+int AttachDevices(Application& app, InputDevices& devices) {
+    World& world = app.world();
+    TouchService& touch = TouchService::Of(world); // made here, not while services run
+    return app.inputService().AddFeeder([&app, &devices, &touch, &world](Input&) {
+        devices.lookFrozen = world.time().timeScale <= 0; // a paused game turns nothing
+        devices.pointerCaptureWanted = app.input().pointerCaptureWanted;
+        devices.BeginFrame();
+        touch.Queue(devices.TakeTouchEvents());
+    });
+}
+
 int RunWindowHost(Application& app, const WindowHostOptions& o) {
     World& world = app.world();
     const bool shot = !o.screenshot.empty();
@@ -20,10 +31,25 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     WindowOptions wo;
     wo.hidden = shot;
     wo.vsync = !shot;
-    if (!window.Open("Nightfront", o.width, o.height, wo)) {
-        world.log().Error("window: " + window.Error());
+    wo.fullscreen = o.fullscreen && !shot;
+    int width = o.width, height = o.height;
+    std::string sizeError;
+    auto failed = [&](const std::string& why) {
+        if (o.openError)
+            *o.openError = why;
+        else
+            world.log().Error("window: " + why);
         return 1;
-    }
+    };
+    if ((width <= 0 || height <= 0) && !Window::DesktopSize(width, height, sizeError))
+        return failed(sizeError);
+    if (!window.Open("Nightfront", width, height, wo)) return failed(window.Error());
+    // A phone or tablet shows the touch controls whatever was touched last.
+    // NF_TOUCH_DEVICE=1 plays one on a desktop.
+    const std::string platform = SDL_GetPlatform();
+    const char* touchDevice = std::getenv("NF_TOUCH_DEVICE");
+    app.input().touchDevice =
+        platform == "Android" || platform == "iOS" || (touchDevice && std::string(touchDevice) == "1");
     RenderService& render = world.GetOrAddService<RenderService>();
     render.renderScale = o.renderScale;
     RenderScaleGovernor governor({}, o.renderScale);
@@ -34,11 +60,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     devices.LoadMap((ContentRoot() / "input/input_map.json").string(), world.log());
     const char* touchMouse = std::getenv("NF_TOUCH_MOUSE");
     devices.mouseAsTouch = touchMouse && std::string(touchMouse) == "1";
-    TouchService& touch = TouchService::Of(world); // made here, not while services run
-    const int feeder = app.inputService().AddFeeder([&devices, &touch](Input&) {
-        devices.BeginFrame();
-        touch.Queue(devices.TakeTouchEvents());
-    });
+    const int feeder = AttachDevices(app, devices);
     bool relative = false;
 
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -51,15 +73,21 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
             window.HandleEvent(&e);
             devices.HandleEvent(&e);
             if (e.type == SDL_QUIT) running = false;
+            const bool focusLost =
+                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND;
+            if (focusLost && !shot) app.app().NotifyFocusLost();
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11 && !shot)
+                window.SetFullscreen(!window.Fullscreen());
         }
         if (window.CloseRequested() || !running) break;
-        world.screen().width = window.Width();
-        world.screen().height = window.Height();
+        SetScreenFromWindow(world, window);
 
         const uint64_t now = SDL_GetPerformanceCounter();
         // Screenshots step a fixed frame time, so the same scene gives the same picture.
         const float dt = shot ? 1.0f / 60 : float(double(now - last) / freq);
         last = now;
+        devices.frameTime = std::min(dt, world.time().maxDeltaTime);
         app.Frame(dt);
         ++frame;
         // The pointer is captured for a component's cursor lock, and for looking while the game
@@ -80,8 +108,11 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
             render.renderScale = governor.Update(double(SDL_GetPerformanceCounter() - now) / freq);
         }
 
-        const int fps = app.app().TargetFrameRate();
-        if (!shot && fps > 0) {
+        // The cap: the game's target, never above the display's refresh (60 where unknown).
+        const int refresh = window.RefreshRate() > 0 ? window.RefreshRate() : 60;
+        const int target = app.app().TargetFrameRate();
+        const int fps = target > 0 ? std::min(target, refresh) : refresh;
+        if (!shot) {
             const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
             const double left = 1.0 / fps - spent;
             if (left > 0.001) SDL_Delay(Uint32(left * 1000));

@@ -7,17 +7,29 @@
 namespace nf {
 
 struct WindowHostOptions {
-    int width = 1280;
-    int height = 720;
-    std::string screenshot;     // when set: a hidden window, `frames` frames at 1/60 s, then this PNG
-    int64_t frames = -1;        // -1 runs until the window closes or the game quits
+    int width = 0; // 0: the desktop's size
+    int height = 0;
+    bool fullscreen = false;          // F11 switches while playing
+    std::string screenshot;           // when set: a hidden window, `frames` frames at 1/60 s, then this PNG
+    int64_t frames = -1;              // -1 runs until the window closes or the game quits
+    std::string* openError = nullptr; // when set, why no window opened goes here, not to the log
     float renderScale = 1;      // share of the frame the cameras draw at
     bool adaptiveScale = false; // the governor lowers and raises the scale to hold the frame rate
 };
 
-// Runs the application in a window: polls the window's events, frames at real time (or the
-// target frame rate), presents each frame. Returns the process exit code; 1 when no window
-// could be opened (no display, no OpenGL 3.3), with the reason in the log.
+class InputDevices;
+
+// Feeds the devices into the application's input at the start of every frame: keyboard, mouse
+// and controllers into the input layer (look axes frozen while time stands still), fingers on
+// to the on-screen controls. The devices' frameTime is the caller's to set before each frame.
+// Returns the feeder's id (InputService::RemoveFeeder).
+int AttachDevices(Application& app, InputDevices& devices);
+
+// Runs the application in a window: polls the window's events, frames at real time, presents
+// each frame, and sleeps off what is left of a frame at the cap (the game's target frame rate,
+// at most the display's refresh rate or 60 where unknown), so an ignored vsync does not spin.
+// Losing focus or going to the background is told to AppServices (the mission pauses). Returns the process
+// exit code; 1 when no window could be opened (no display, no OpenGL 3.3), with the reason in the log.
 int RunWindowHost(Application& app, const WindowHostOptions& options);
 
 } // namespace nf

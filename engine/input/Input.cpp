@@ -214,8 +214,38 @@ void Input::SetCursorLock(CursorLock lock) {
     Notify(e);
 }
 
+void Input::NoteDevice(InputSource source) {
+    if (source != InputSource::Script) lastDevice_ = source;
+}
+
+void Input::QueueTouch(const TouchEvent& touch) {
+    touches_.push_back(touch);
+    if (!touch.normalized) return; // a mouse playing a finger; the recorder keeps screen fractions only
+    InputEvent e;
+    e.kind = InputEvent::Kind::Touch;
+    e.pointer = int(touch.finger);
+    e.phase = touch.phase;
+    e.position = touch.position;
+    Notify(e);
+}
+
+std::vector<TouchEvent> Input::TakeTouches() {
+    std::vector<TouchEvent> out = std::move(touches_);
+    touches_.clear();
+    return out;
+}
+
 void Input::Apply(const InputEvent& event, InputSource source) {
     switch (event.kind) {
+    case InputEvent::Kind::Touch: {
+        TouchEvent t;
+        t.finger = event.pointer;
+        t.phase = event.phase;
+        t.position = event.position;
+        t.normalized = true;
+        QueueTouch(t);
+        break;
+    }
     case InputEvent::Kind::Axis:
         SetAxis(event.name, event.value, source);
         break;

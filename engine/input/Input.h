@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/math.h"
+#include "engine/input/devices/Touch.h"
 
 #include <array>
 #include <cstdint>
@@ -22,13 +23,14 @@ inline constexpr int kPointerButtonCount = 3; // 0 left, 1 right, 2 middle
 // One change of the combined state, as a recorder sees it. Only real changes are reported: a
 // second source pressing a button that is already held reports nothing.
 struct InputEvent {
-    enum class Kind { Axis, Button, Key, Pointer, PointerPos, Cursor };
+    enum class Kind { Axis, Button, Key, Pointer, PointerPos, Cursor, Touch };
     Kind kind = Kind::Button;
-    std::string name;  // axis, button or key name
-    int pointer = 0;   // pointer button index
-    bool down = false; // button, key, pointer
-    float value = 0;   // axis
-    Vec2 position{};   // pointer position
+    std::string name;                                  // axis, button or key name
+    int pointer = 0;                                   // pointer button index; touch: the finger
+    TouchEvent::Phase phase = TouchEvent::Phase::Down; // touch
+    bool down = false;                                 // button, key, pointer
+    float value = 0;                                   // axis
+    Vec2 position{}; // pointer position; touch: 0..1 of the screen from the top-left
     CursorLock cursor = CursorLock::None;
 };
 
@@ -67,6 +69,17 @@ public:
     // open). Unlike cursorLock it is not the lock state the game's rules read; the desktop
     // back end captures while it is set, until Escape gives the pointer back.
     bool pointerCaptureWanted = false;
+
+    // The device the player touched last (a key, a click, a stick, a finger); Script while no
+    // device has been used. On-screen touch controls show while it is Touch, or always on a
+    // touch device.
+    InputSource LastDevice() const { return lastDevice_; }
+    void NoteDevice(InputSource source);
+    bool touchDevice = false; // the platform is a phone or tablet: touch controls always shown
+
+    // Fingers for the on-screen controls, in arrival order; Apply of a Touch event queues one.
+    void QueueTouch(const TouchEvent& touch);
+    std::vector<TouchEvent> TakeTouches();
 
     // Frames. BeginFrame clears the this-frame flags; call it once per frame before any source
     // feeds. The plain form counts frames from 0; the other follows the frame loop's own count.
@@ -120,6 +133,8 @@ private:
     std::array<Switch, kPointerButtonCount> pointerButtons_{};
     Vec2 pointerPosition_{};
     int64_t frame_ = -1;
+    InputSource lastDevice_ = InputSource::Script;
+    std::vector<TouchEvent> touches_;
 
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;

@@ -35,6 +35,8 @@ const char* KindField(InputEvent::Kind kind) {
         return "pointerPos";
     case InputEvent::Kind::Cursor:
         return "cursor";
+    case InputEvent::Kind::Touch:
+        return "touch";
     }
     return "button";
 }
@@ -53,6 +55,7 @@ const std::vector<KindInfo>& Kinds() {
         {"pointer", InputEvent::Kind::Pointer, {"down", "x", "y"}},
         {"cursor", InputEvent::Kind::Cursor, {}},
         {"pointerPos", InputEvent::Kind::PointerPos, {}},
+        {"touch", InputEvent::Kind::Touch, {"phase", "x", "y"}},
     };
     return kinds;
 }
@@ -85,7 +88,8 @@ public:
             return Fail(field, "unknown field");
         }
         if (!kind)
-            return Fail("", "missing the input kind (button, axis, key, pointer, cursor or pointerPos)");
+            return Fail("",
+                        "missing the input kind (button, axis, key, pointer, cursor, pointerPos or touch)");
 
         if (!ReadTiming(e)) return false;
         e.event.kind = kind->kind;
@@ -190,6 +194,26 @@ private:
             if (!p.is_array() || p.size() != 2) return Fail("pointerPos", "expected [x, y] in pixels");
             return ReadFloat(p[0], "pointerPos", ev.position.x) &&
                    ReadFloat(p[1], "pointerPos", ev.position.y);
+        }
+        case InputEvent::Kind::Touch: {
+            const Json& f = j_["touch"];
+            if (!f.is_number_integer() || f.get<int64_t>() < 0 || f.get<int64_t>() > 1000000)
+                return Fail("touch", "expected a finger number >= 0");
+            ev.pointer = int(f.get<int64_t>());
+            const std::string phase =
+                j_.contains("phase") && j_["phase"].is_string() ? j_["phase"].get<std::string>() : "";
+            if (phase == "down")
+                ev.phase = TouchEvent::Phase::Down;
+            else if (phase == "move")
+                ev.phase = TouchEvent::Phase::Move;
+            else if (phase == "up")
+                ev.phase = TouchEvent::Phase::Up;
+            else
+                return Fail("phase", "expected \"down\", \"move\" or \"up\"");
+            if (!j_.contains("x") || !j_.contains("y"))
+                return Fail(j_.contains("x") ? "y" : "x",
+                            "missing; a touch needs 'x' and 'y' (0..1 of the screen)");
+            return ReadFloat(j_["x"], "x", ev.position.x) && ReadFloat(j_["y"], "y", ev.position.y);
         }
         case InputEvent::Kind::Cursor: {
             const Json& c = j_["cursor"];
@@ -379,6 +403,14 @@ std::string InputTimeline::ToJson() const {
             break;
         case InputEvent::Kind::Cursor:
             j["cursor"] = CursorLockName(ev.cursor);
+            break;
+        case InputEvent::Kind::Touch:
+            j["touch"] = ev.pointer;
+            j["phase"] = ev.phase == TouchEvent::Phase::Down ? "down"
+                         : ev.phase == TouchEvent::Phase::Up ? "up"
+                                                             : "move";
+            j["x"] = WritableFloat(ev.position.x);
+            j["y"] = WritableFloat(ev.position.y);
             break;
         }
         out += i ? ",\n  " : "\n  ";

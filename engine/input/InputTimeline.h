@@ -15,7 +15,9 @@ namespace nf {
 //              {"frame":90,"key":"E","down":false},
 //              {"frame":5,"pointer":0,"down":true,"x":120,"y":40},
 //              {"frame":6,"pointerPos":[130,42]},
-//              {"frame":2,"cursor":"locked"}]}
+//              {"frame":2,"cursor":"locked"},
+//              {"frame":8,"touch":1,"phase":"down","x":0.1,"y":0.8}]}
+// A touch is one finger going down, moving or coming up, at a fraction 0..1 of the screen.
 // Each event has "frame" (0-based frame index) or "t" (unscaled seconds: the event applies in
 // the first frame that starts at or after t). Events due in one frame apply in file order.
 // Axis values hold until changed. A bad event gets one error line naming the file, the event

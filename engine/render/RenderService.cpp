@@ -112,8 +112,12 @@ std::shared_ptr<Material> RenderService::InlineMaterial(Color color, Color emiss
 void RenderService::BuildPlan(FramePlan& plan) {
     stats_ = {};
     plan.passes.clear();
-    plan.width = world_.screen().width;
-    plan.height = world_.screen().height;
+    const Screen& screen = world_.screen();
+    plan.width = screen.PixelWidth();
+    plan.height = screen.PixelHeight();
+    // Cameras give their rectangles in GUI units; the frame is drawn in window pixels.
+    const float kx = float(plan.width) / float(std::max(1, screen.width));
+    const float ky = float(plan.height) / float(std::max(1, screen.height));
     plan.settings = settings;
     plan.skyLast = skyLast;
 
@@ -139,7 +143,8 @@ void RenderService::BuildPlan(FramePlan& plan) {
     for (Camera* cam : CamerasByDepth()) {
         CameraPass pass;
         pass.camera = cam;
-        pass.viewport = cam->GetPixelRect();
+        const PixelRect units = cam->GetPixelRect();
+        pass.viewport = {units.x * kx, units.y * ky, units.width * kx, units.height * ky};
         pass.view = cam->ViewMatrix();
         pass.projection = cam->ProjectionMatrix();
         pass.position = cam->object().Position();
@@ -211,8 +216,7 @@ void RenderService::Render() {
     detail::GlRenderer* gl = CurrentGl();
     if (!gl) return; // headless: state only
     Window* w = Window::Current();
-    world_.screen().width = std::max(1, w->Width());
-    world_.screen().height = std::max(1, w->Height());
+    SetScreenFromWindow(world_, *w);
     FramePlan plan;
     BuildPlan(plan);
     gl->BeginFrame(plan.width, plan.height, std::clamp(renderScale, 0.5f, 1.0f));

@@ -1,14 +1,34 @@
 #include "engine/render/Window.h"
 
 #include "engine/render/GlRenderer.h"
+#include "engine/scene/World.h"
 
 #include <SDL.h>
+#include <cstdlib>
 
 namespace nf {
 
 namespace {
 Window* gCurrent = nullptr;
+
+// SDL falls back to its off-screen driver where there is no display: a window nobody sees,
+// running flat out. Only a driver asked for by name (SDL_VIDEODRIVER) may be one of those.
+bool InitVideo(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string d = driver ? driver : "";
+    if ((d == "offscreen" || d == "dummy") && !(asked && d == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display (only SDL's " + d + " driver is available)";
+        return false;
+    }
+    return true;
 }
+} // namespace
 
 Window::Window() = default;
 Window::~Window() {
@@ -33,10 +53,7 @@ bool Window::Open(const std::string& title, int width, int height, const WindowO
         error_ = "another window is already open";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = std::string("no display: ") + SDL_GetError();
-        return false;
-    }
+    if (!InitVideo(error_)) return false;
     sdlVideo_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -115,6 +132,56 @@ void Window::SetFullscreen(bool on) {
     if (!window_) return;
     SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     RefreshSize();
+}
+
+float Window::PixelsPerMm() const {
+    if (!window_) return 0;
+    // NF_DPI tells the density where the platform reports none (a virtual display, a projector).
+    if (const char* dpi = std::getenv("NF_DPI")) {
+        const float v = std::strtof(dpi, nullptr);
+        if (v >= 30 && v <= 2000) return v / 25.4f;
+    }
+    const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
+    float ddpi = 0;
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 0;
+    // The DPI is in window coordinates; a high-density drawable has more pixels than that.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
+    const float drawableScale = ww > 0 ? float(width_) / float(ww) : 1.0f;
+    return ddpi * drawableScale / 25.4f;
+}
+
+int Window::RefreshRate() const {
+    if (!window_) return 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window_), &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+bool Window::Fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool Window::DesktopSize(int& width, int& height, std::string& error) {
+    if (!InitVideo(error)) return false;
+    SDL_Rect r;
+    const bool ok = SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0;
+    if (ok) {
+        width = r.w;
+        height = r.h;
+    } else {
+        error = std::string("no display bounds: ") + SDL_GetError();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+void SetScreenFromWindow(World& world, const Window& window) {
+    const float factor = world.screen().guiScaleFactor;
+    Screen s = Screen::ForWindow(window.Width(), window.Height(), factor);
+    s.guiScaleFactor = factor;
+    s.pixelsPerMm = window.PixelsPerMm();
+    world.screen() = s;
 }
 
 void Window::SetVSync(bool on) {

@@ -12,6 +12,8 @@
 
 namespace nf {
 
+class World;
+
 namespace detail {
 class GlRenderer;
 }
@@ -39,6 +41,12 @@ public:
 
     int Width() const { return width_; } // drawable size in pixels
     int Height() const { return height_; }
+    // The display's pixels per millimetre (0 where it reports none) and refresh rate (0 unknown).
+    float PixelsPerMm() const;
+    int RefreshRate() const;
+    bool Fullscreen() const;
+    // The usable desktop size of the first display, in pixels; false without a display.
+    static bool DesktopSize(int& width, int& height, std::string& error);
 
     // Takes an SDL_Event*; true when it was for this window (resize, close, focus).
     bool HandleEvent(const void* sdlEvent);
@@ -67,5 +75,8 @@ private:
     bool closeRequested_ = false;
     bool sdlVideo_ = false;
 };
+
+// The world's screen for this window: GUI units, GUI scale and density.
+void SetScreenFromWindow(World& world, const Window& window);
 
 } // namespace nf

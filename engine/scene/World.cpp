@@ -3,6 +3,7 @@
 #include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nf {
 
@@ -459,6 +460,32 @@ void World::RunStarts() {
     }
 }
 
+int Screen::PixelWidth() const {
+    if (pixelWidth > 0) return pixelWidth;
+    return std::max(1, int(std::lround(float(width) * guiScale)));
+}
+int Screen::PixelHeight() const {
+    if (pixelHeight > 0) return pixelHeight;
+    return std::max(1, int(std::lround(float(height) * guiScale)));
+}
+
+float Screen::GuiScaleFor(int pixelHeight, float factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) factor = 1;
+    return std::max(1.0f, float(pixelHeight) / 720.0f) * factor;
+}
+
+Screen Screen::ForWindow(int pixelWidth, int pixelHeight, float factor) {
+    Screen s;
+    pixelWidth = std::max(1, pixelWidth);
+    pixelHeight = std::max(1, pixelHeight);
+    s.guiScale = GuiScaleFor(pixelHeight, factor);
+    s.width = std::max(1, int(std::lround(float(pixelWidth) / s.guiScale)));
+    s.height = std::max(1, int(std::lround(float(pixelHeight) / s.guiScale)));
+    s.pixelWidth = pixelWidth;
+    s.pixelHeight = pixelHeight;
+    return s;
+}
+
 void World::Frame(float unscaledDt) {
     // 1: input, before the clock moves, so timeline events see the frame's start time.
     ++tick_;
@@ -499,7 +526,10 @@ void World::Frame(float unscaledDt) {
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c->live_ && c->started_) c->OnGUI();
+            if (!c->live_ || !c->started_) continue;
+            c->OnGUI();
+            for (auto& s : serviceList_)
+                s->AfterComponentGui();
         }
     }
     for (auto& s : serviceList_)

@@ -32,16 +32,33 @@ public:
     virtual void AfterRoutines() {}         // 6: animation sampling, path agents
     virtual void Render() {}                // 8
     virtual void BeginGui() {}              // 9, before the components' OnGUI
+    virtual void AfterComponentGui() {}     // 9, after each component's OnGUI
     virtual void EndGui() {}                // 9, after
     virtual void EndFrame() {}              // 11: a requested scene load
     virtual void OnObjectDestroyed(SceneObject&) {}
     virtual void OnClear() {} // every object is about to go
 };
 
-// The size of the screen the cameras and the GUI pass draw to, in pixels.
+// The screen as the components see it: width and height in GUI units, the units of every
+// GUI rectangle and camera pixel rectangle. A window shows `guiScale` pixels per unit, so a
+// HUD laid out for 720 lines keeps its share of a taller screen (see ForWindow).
 struct Screen {
     int width = 1920;
     int height = 1080;
+    float guiScale = 1;       // window pixels per GUI unit
+    float pixelsPerMm = 0;    // the display's density; 0 where the platform does not report it
+    float guiScaleFactor = 1; // an option's change to the GUI scale a window gets
+    int pixelWidth = 0;       // the window's size; 0 reads as width (height) × guiScale
+    int pixelHeight = 0;
+
+    int PixelWidth() const;
+    int PixelHeight() const;
+    // 1 up to 720 pixels of height, then growing with the height; `factor` (an option) scales it.
+    static float GuiScaleFor(int pixelHeight, float factor = 1);
+    static Screen ForWindow(int pixelWidth, int pixelHeight, float factor = 1);
+    // A density to lay touch controls out by: the reported one, else a desktop's 96 per inch.
+    float PixelsPerMm() const { return pixelsPerMm > 0 ? pixelsPerMm : 96.0f / 25.4f; }
+    float UnitsPerMm() const { return PixelsPerMm() / (guiScale > 0 ? guiScale : 1); }
 };
 
 class World {

@@ -103,6 +103,7 @@ void Canvas::CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui
             d.color = dimmed ? img->color * Color(0.78f, 0.78f, 0.78f, 0.5f) : img->color;
             d.style.background = d.color;
             gui.AddRetained(std::move(d));
+            if (img->hidesHud) gui.CoverHud();
         } else if (const auto* txt = dynamic_cast<const UiText*>(c.get())) {
             GuiDraw d;
             d.kind = GuiDraw::Kind::Text;
@@ -120,6 +121,7 @@ void Canvas::CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui
             gui.AddRetained(std::move(d));
         }
     }
+    if (button && button->IsLive() && button->interactable) gui.AddButtonRect(px);
     if (button && button->IsLive() && button->interactable && gui.Clicked(px)) {
         UiCall call = button->onClick;
         call.source = o.Path();

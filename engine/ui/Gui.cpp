@@ -22,18 +22,23 @@ std::vector<TextRun> RunsFor(std::string_view text, const GuiStyle& style, Color
 
 GuiService::GuiService(World& world) : world_(world) {}
 
+void GuiService::AfterComponentGui() {
+    color = contentColor = Color(1, 1, 1, 1);
+}
+
 void GuiService::BeginGui() {
-    color = Color(1, 1, 1, 1);
+    color = contentColor = Color(1, 1, 1, 1);
     depth = 0;
     skin_ = nullptr;
     sequence_ = 0;
+    buttons_.clear();
     pass_.clear();
     retained_.clear();
     event_ = GuiEvent{};
     pointerDownNow_ = pointerUpNow_ = false;
     if (!input_) return;
 
-    const Vec2 pos = input_->PointerPosition();
+    const Vec2 pos = PointerPosition();
     event_.mousePosition = pos;
     if (input_->GetPointerButtonDown(0)) {
         pointerDownNow_ = true;
@@ -82,6 +87,9 @@ void GuiService::EndGui() {
     for (Canvas* c : canvases)
         if (c->IsLive() && c->IsRootCanvas()) c->Collect(*this, clicks);
 
+    if (hudCovered_) std::erase_if(pass_, [](const GuiDraw& d) { return d.depth >= 0; });
+    hudHiddenLast_ = hudCovered_;
+    hudCovered_ = false;
     std::stable_sort(pass_.begin(), pass_.end(),
                      [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
     finished_.clear();
@@ -92,6 +100,8 @@ void GuiService::EndGui() {
         finished_.push_back(std::move(d));
     pass_.clear();
     retained_.clear();
+    finishedButtons_ = std::move(buttons_);
+    buttons_.clear();
 
     drewToScreen_ = RenderGuiPass(finished_, world_.screen(), world_.log());
 
@@ -106,7 +116,9 @@ bool GuiService::KeyDown(std::string_view key) const {
 }
 
 Vec2 GuiService::PointerPosition() const {
-    return input_ ? input_->PointerPosition() : Vec2(-1e9f);
+    if (!input_) return Vec2(-1e9f);
+    const float k = world_.screen().guiScale;
+    return k > 0 ? input_->PointerPosition() / k : input_->PointerPosition();
 }
 
 bool GuiService::Clicked(GuiRect r) const {
@@ -131,7 +143,7 @@ GuiDraw GuiService::TextDraw(GuiDraw::Kind kind, GuiRect r, std::string_view tex
     d.kind = kind;
     d.rect = r;
     d.text = std::string(text);
-    d.runs = RunsFor(text, style, color);
+    d.runs = RunsFor(text, style, color * contentColor);
     d.color = color;
     d.style = style;
     return d;
@@ -156,13 +168,14 @@ void GuiService::Box(GuiRect r, std::string_view text, const GuiStyle& style) {
 
 bool GuiService::Button(GuiRect r, std::string_view text, const GuiStyle& style) {
     GuiDraw d = TextDraw(GuiDraw::Kind::Button, r, text, style);
+    buttons_.push_back(r);
     if (input_ && r.Contains(PointerPosition())) {
         // Hover and press tints, so the player sees what the pointer is on.
         const float k = input_->GetPointerButton(0) && r.Contains(pointerDownAt_) ? 0.7f : 1.35f;
         d.style.background = Color(glm::min(Vec3(d.style.background) * k, Vec3(1)), d.style.background.w);
     }
     Add(std::move(d));
-    return Clicked(r);
+    return Clicked(r) && !hudHiddenLast_;
 }
 
 std::vector<const GuiDraw*> GuiService::DrawsOfKind(GuiDraw::Kind kind) const {

@@ -16,7 +16,7 @@
 // Order of the final picture: retained canvases first (by sortingOrder, then hierarchy), then
 // the immediate draws by depth, highest first, so a lower depth lands on top; equal depths
 // keep call order. Colour, depth and skin go back to white, 0 and the default skin at the
-// start of every pass.
+// start of every pass. Rectangles are GUI units; the screen shows Screen::guiScale pixels each.
 
 #include "engine/core/math.h"
 #include "engine/scene/Field.h"
@@ -67,6 +67,7 @@ public:
 
     int Order() const override { return 100; } // after the cameras' services
     void BeginGui() override;
+    void AfterComponentGui() override;
     void EndGui() override;
     void OnClear() override { canvases_.clear(); }
 
@@ -76,8 +77,10 @@ public:
     const Input* input() const { return input_; }
     Input* writableInput() const { return input_; }
 
-    // Drawing state, reset each pass.
-    Color color{1, 1, 1, 1};
+    // Drawing state, reset each pass. Colour and content colour also go back to white after
+    // every component's OnGUI, so one component's fade never leaks into the next.
+    Color color{1, 1, 1, 1};        // tints everything drawn
+    Color contentColor{1, 1, 1, 1}; // tints text on top of `color`
     float depth = 0;
     void SetSkin(const GuiSkin* skin) { skin_ = skin; }
     const GuiSkin& skin() const { return skin_ ? *skin_ : GuiSkin::Default(); }
@@ -96,7 +99,7 @@ public:
     bool Button(GuiRect r, std::string_view text) { return Button(r, text, skin().button); }
     bool Button(GuiRect r, std::string_view text, const GuiStyle& style);
 
-    // Pointer state of this pass.
+    // Pointer state of this pass, in GUI units (the input layer keeps window pixels).
     Vec2 PointerPosition() const;
     bool Clicked(GuiRect r) const; // pointer went down and came up over r
 
@@ -105,6 +108,18 @@ public:
     std::vector<const GuiDraw*> DrawsOfKind(GuiDraw::Kind kind) const;
     const GuiDraw* FindDraw(std::string_view text) const; // first draw whose text contains `text`
     bool DrewToScreen() const { return drewToScreen_; }   // the last pass reached a GL context
+
+    // Where the last pass had buttons that take a click (immediate and canvas buttons); touch
+    // controls give a finger that lands on one to the pointer.
+    const std::vector<GuiRect>& ButtonRects() const { return finishedButtons_; }
+    void AddButtonRect(GuiRect r) { buttons_.push_back(r); }
+
+    // A full-screen panel (pause, mission complete, game over) shows: the immediate draws of
+    // this pass at depth 0 or above (crosshair, HUD texts) are left out of the picture, and
+    // immediate buttons take no click in the next pass. Overlays meant to stay on top of a
+    // panel draw at a negative depth.
+    void CoverHud() { hudCovered_ = true; }
+    bool HudHidden() const { return hudHiddenLast_; } // in the last finished pass
 
     // Retained UI, used by Canvas.
     void AddCanvas(Canvas* c);
@@ -123,9 +138,11 @@ private:
     Vec2 pointerDownAt_{};
     bool pointerDownNow_ = false, pointerUpNow_ = false;
     std::vector<GuiDraw> pass_, retained_, finished_;
+    std::vector<GuiRect> buttons_, finishedButtons_;
     std::vector<Ref<Canvas>> canvases_;
     int sequence_ = 0;
     bool drewToScreen_ = false;
+    bool hudCovered_ = false, hudHiddenLast_ = false;
 };
 
 using Gui = GuiService;

@@ -120,8 +120,13 @@ struct Line {
     float width = 0, height = 0;
 };
 
-void DrawText(ImDrawList& dl, const GlState& s, const GuiDraw& d) {
-    if (d.runs.empty()) return;
+// Draws in window pixels: rectangles and font sizes in GUI units times k.
+void DrawText(ImDrawList& dl, const GlState& s, const GuiDraw& unscaled, float k) {
+    if (unscaled.runs.empty()) return;
+    GuiDraw d = unscaled;
+    d.rect = {d.rect.x * k, d.rect.y * k, d.rect.width * k, d.rect.height * k};
+    for (TextRun& run : d.runs)
+        run.size *= k;
     std::vector<Line> lines(1);
     for (const TextRun& run : d.runs) {
         ImFont* font = FontFor(s, run.size, run.bold);
@@ -167,11 +172,13 @@ void DrawText(ImDrawList& dl, const GlState& s, const GuiDraw& d) {
 bool RenderGuiPass(const std::vector<GuiDraw>& draws, const Screen& screen, Log& log) {
     void* glContext = SDL_GL_GetCurrentContext();
     if (!glContext || screen.width <= 0 || screen.height <= 0) return false;
+    const float pw = float(screen.PixelWidth()), ph = float(screen.PixelHeight());
+    const float k = ph / float(screen.height);
     GlState& s = StateFor(glContext, log);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(s.imgui);
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(float(screen.width), float(screen.height));
+    io.DisplaySize = ImVec2(pw, ph);
     io.DisplayFramebufferScale = ImVec2(1, 1);
     io.DeltaTime = 1.0f / 60.0f;
     ImGui_ImplOpenGL3_NewFrame();
@@ -179,7 +186,8 @@ bool RenderGuiPass(const std::vector<GuiDraw>& draws, const Screen& screen, Log&
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
 
     for (const GuiDraw& d : draws) {
-        const ImVec2 p0(d.rect.x, d.rect.y), p1(d.rect.x + d.rect.width, d.rect.y + d.rect.height);
+        const ImVec2 p0(d.rect.x * k, d.rect.y * k),
+            p1((d.rect.x + d.rect.width) * k, (d.rect.y + d.rect.height) * k);
         switch (d.kind) {
         case GuiDraw::Kind::Texture:
         case GuiDraw::Kind::Image:
@@ -194,15 +202,15 @@ bool RenderGuiPass(const std::vector<GuiDraw>& draws, const Screen& screen, Log&
         case GuiDraw::Kind::Box:
         case GuiDraw::Kind::Button:
             if (d.style.background.w > 0) {
-                dl.AddRectFilled(p0, p1, ToImColor(d.style.background * d.color), 4.0f);
+                dl.AddRectFilled(p0, p1, ToImColor(d.style.background * d.color), d.style.rounding * k);
                 if (d.kind == GuiDraw::Kind::Button)
-                    dl.AddRect(p0, p1, ToImColor(Color(1, 1, 1, 0.35f) * d.color), 4.0f);
+                    dl.AddRect(p0, p1, ToImColor(Color(1, 1, 1, 0.35f) * d.color), d.style.rounding * k);
             }
-            DrawText(dl, s, d);
+            DrawText(dl, s, d, k);
             break;
         case GuiDraw::Kind::Label:
         case GuiDraw::Kind::Text:
-            DrawText(dl, s, d);
+            DrawText(dl, s, d, k);
             break;
         }
     }

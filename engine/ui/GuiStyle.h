@@ -12,7 +12,7 @@
 
 namespace nf {
 
-// A rectangle in pixels from the top-left corner of the screen.
+// A rectangle in GUI units from the top-left corner of the screen (see Screen).
 struct GuiRect {
     float x = 0, y = 0, width = 0, height = 0;
     bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
@@ -39,6 +39,7 @@ struct GuiStyle {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;         // false shows tags as typed
     Color background{0, 0, 0, 0}; // box and button fill; alpha 0 draws none
+    float rounding = 4;           // corner radius of the fill; half the side draws a circle
 };
 
 struct GuiSkin {

@@ -53,7 +53,8 @@ void RegisterUiTypes() {
     r.Add<UiImage>("Image")
         .Field("sprite", &UiImage::sprite)
         .Field("color", &UiImage::color)
-        .Field("fillAmount", &UiImage::fillAmount);
+        .Field("fillAmount", &UiImage::fillAmount)
+        .Field("hidesHud", &UiImage::hidesHud);
     r.Add<UiButton>("Button")
         .Field("interactable", &UiButton::interactable)
         .Field("onClick", &UiButton::onClick);
@@ -65,15 +66,27 @@ void RegisterUiTypes() {
         .Field("key", &TouchButton::key)
         .Field("anchor", &TouchButton::anchor)
         .Field("position", &TouchButton::position)
-        .Field("size", &TouchButton::size);
+        .Field("size", &TouchButton::size)
+        .Field("toggle", &TouchButton::toggle)
+        .Field("offset", &TouchButton::offset);
     r.Add<TouchControls>("TouchControls")
         .Field("referenceHeight", &TouchControls::referenceHeight)
+        .Field("millimetres", &TouchControls::millimetres)
+        .Field("safeInset", &TouchControls::safeInset)
+        .Field("alwaysShow", &TouchControls::alwaysShow)
         .Field("stick", &TouchControls::stick)
         .Field("stickAnchor", &TouchControls::stickAnchor)
         .Field("stickPosition", &TouchControls::stickPosition)
+        .Field("stickOffset", &TouchControls::stickOffset)
         .Field("stickRadius", &TouchControls::stickRadius)
+        .Field("floatingStick", &TouchControls::floatingStick)
+        .Field("stickZone", &TouchControls::stickZone)
         .Field("horizontalAxis", &TouchControls::horizontalAxis)
         .Field("verticalAxis", &TouchControls::verticalAxis)
+        .Field("forwardKey", &TouchControls::forwardKey)
+        .Field("forwardThreshold", &TouchControls::forwardThreshold)
+        .Field("stickEdgeButton", &TouchControls::stickEdgeButton)
+        .Field("stickEdgeReach", &TouchControls::stickEdgeReach)
         .Field("look", &TouchControls::look)
         .Field("lookArea", &TouchControls::lookArea)
         .Field("lookSensitivity", &TouchControls::lookSensitivity)

@@ -14,50 +14,103 @@ Vec2 ScreenSize(const World& w) {
     return {float(std::max(w.screen().width, 1)), float(std::max(w.screen().height, 1))};
 }
 constexpr float kStickReach = 1.5f; // a finger this many radii from the centre still takes the stick
+
+Input* WritableInput(const World& w) {
+    return w.service<GuiService>() ? w.service<GuiService>()->writableInput() : nullptr;
+}
 } // namespace
 
 void TouchControls::OnEnable() {
     held_.assign(buttons.size(), 0);
+    toggled_.assign(buttons.size(), 0);
     TouchService::Of(world()).AddSet(this);
 }
 
 void TouchControls::OnDisable() {
     if (auto* s = world().service<TouchService>()) s->RemoveSet(this);
     stickValue_ = lookDrag_ = Vec2(0);
+    stickHeld_ = stickEdge_ = false;
     held_.assign(buttons.size(), 0);
+    toggled_.assign(buttons.size(), 0);
 }
 
 float TouchControls::Unit() const {
+    if (millimetres) return world().screen().UnitsPerMm();
     const float h = ScreenSize(world()).y;
     return referenceHeight > 0 && std::isfinite(referenceHeight) ? h / referenceHeight : 1.0f;
 }
 
+GuiRect TouchControls::SafeRect() const {
+    const Vec2 s = ScreenSize(world());
+    const float inset =
+        std::isfinite(safeInset) ? std::clamp(safeInset * Unit(), 0.0f, std::min(s.x, s.y) * 0.25f) : 0;
+    return {inset, inset, s.x - 2 * inset, s.y - 2 * inset};
+}
+
+namespace {
+Vec2 Anchored(const GuiRect& r, Vec2 anchor) {
+    return {r.x + anchor.x * r.width, r.y + anchor.y * r.height};
+}
+GuiRect Fraction(Vec2 screen, Vec4 f) {
+    return {f.x * screen.x, f.y * screen.y, f.z * screen.x, f.w * screen.y};
+}
+} // namespace
+
+Vec2 TouchControls::StickRestCenter() const {
+    return Anchored(SafeRect(), stickAnchor) + stickPosition * Unit() + stickOffset;
+}
+
 Vec2 TouchControls::StickCenter() const {
-    return stickAnchor * ScreenSize(world()) + stickPosition * Unit();
+    return floatingStick && stickHeld_ ? stickCenter_ : StickRestCenter();
 }
 
 float TouchControls::StickRadiusPixels() const {
     return std::max(1.0f, stickRadius * Unit());
 }
 
+GuiRect TouchControls::StickRect() const {
+    const Vec2 c = StickRestCenter();
+    const float r = StickRadiusPixels();
+    return {c.x - r, c.y - r, 2 * r, 2 * r};
+}
+
+GuiRect TouchControls::StickZoneRect() const {
+    return Fraction(ScreenSize(world()), stickZone);
+}
+
 GuiRect TouchControls::LookRect() const {
-    const Vec2 s = ScreenSize(world());
-    return {lookArea.x * s.x, lookArea.y * s.y, lookArea.z * s.x, lookArea.w * s.y};
+    return Fraction(ScreenSize(world()), lookArea);
 }
 
 GuiRect TouchControls::ButtonRect(size_t i) const {
     if (i >= buttons.size()) return {};
     const TouchButton& b = buttons[i];
-    const Vec2 c = b.anchor * ScreenSize(world()) + b.position * Unit();
+    const Vec2 c = Anchored(SafeRect(), b.anchor) + b.position * Unit() + b.offset;
     const float side = std::max(1.0f, b.size * Unit());
     return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
 }
 
+std::vector<GuiRect> TouchControls::ControlRects() const {
+    std::vector<GuiRect> out;
+    if (stick) out.push_back(StickRect());
+    for (size_t i = 0; i < buttons.size(); ++i)
+        out.push_back(ButtonRect(i));
+    return out;
+}
+
+bool TouchControls::Shown() const {
+    if (world().time().timeScale <= 0) return false; // a menu or an end screen has the screen
+    if (alwaysShow) return true;
+    const Input* in = WritableInput(world());
+    return in && (in->touchDevice || in->LastDevice() == InputSource::Touch);
+}
+
 void TouchControls::OnGUI() {
+    if (!Shown()) return;
     Gui& g = Gui::Of(world());
     const float savedDepth = g.depth;
     g.depth = guiDepth;
-    const float u = Unit();
+    const float u = millimetres ? ScreenSize(world()).y / 600.0f : Unit(); // labels follow the screen
     GuiStyle style = g.skin().box;
     style.alignment = TextAnchor::MiddleCenter;
     style.richText = false;
@@ -67,16 +120,20 @@ void TouchControls::OnGUI() {
     if (stick) {
         const Vec2 c = StickCenter();
         const float r = StickRadiusPixels();
-        style.background = color;
+        style.background = stickEdge_ ? bright : color;
+        style.rounding = r;
         g.Box({c.x - r, c.y - r, 2 * r, 2 * r}, "", style);
         const Vec2 knob = c + Vec2(stickValue_.x, -stickValue_.y) * r * 0.6f;
         const float k = r * 0.8f;
         style.background = bright;
+        style.rounding = k * 0.5f;
         g.Box({knob.x - k * 0.5f, knob.y - k * 0.5f, k, k}, "", style);
     }
     for (size_t i = 0; i < buttons.size(); ++i) {
+        const GuiRect r = ButtonRect(i);
         style.background = ButtonHeld(i) ? bright : color;
-        g.Box(ButtonRect(i), buttons[i].label, style);
+        style.rounding = r.width * 0.5f;
+        g.Box(r, buttons[i].label, style);
     }
     g.depth = savedDepth;
 }
@@ -90,42 +147,66 @@ void TouchService::AddSet(TouchControls* set) {
 }
 
 void TouchService::RemoveSet(TouchControls* set) {
-    Input* in = world_.service<GuiService>() ? world_.service<GuiService>()->writableInput() : nullptr;
+    Input* in = WritableInput(world_);
     for (auto& [id, f] : fingers_)
         if (f.set == set) Release(f, in); // the finger stays down but drives nothing
+    // Toggled buttons let go too.
+    for (size_t i = 0; i < set->toggled_.size() && i < set->buttons.size(); ++i)
+        if (set->toggled_[i]) {
+            set->toggled_[i] = 0;
+            Hold(set->buttons[i], false, in);
+        }
+    if (set->stickEdge_ && !set->stickEdgeButton.empty()) Hold(set->stickEdgeButton, "", false, in);
+    set->stickEdge_ = false;
     std::erase(sets_, set);
 }
 
 void TouchService::OnClear() {
-    Input* in = world_.service<GuiService>() ? world_.service<GuiService>()->writableInput() : nullptr;
+    Input* in = WritableInput(world_);
     for (auto& [id, f] : fingers_)
         Release(f, in);
     sets_.clear();
     queue_.clear();
 }
 
-void TouchService::Hold(const TouchButton& b, bool down, Input* in) {
-    for (const std::string* name : {&b.button, &b.key}) {
-        if (name->empty()) continue;
-        int& n = namesHeld_[*name];
+void TouchService::Hold(std::string_view button, std::string_view key, bool down, Input* in) {
+    for (std::string_view name : {button, key}) {
+        if (name.empty()) continue;
+        auto it = namesHeld_.find(name);
+        if (it == namesHeld_.end()) it = namesHeld_.emplace(std::string(name), 0).first;
+        int& n = it->second;
         const int before = n;
         n = std::max(0, n + (down ? 1 : -1));
         if (!in || (before > 0) == (n > 0)) continue;
-        if (name == &b.key)
-            in->SetKey(*name, n > 0, InputSource::Touch);
+        if (name.data() == key.data())
+            in->SetKey(name, n > 0, InputSource::Touch);
         else
-            in->SetButton(*name, n > 0, InputSource::Touch);
+            in->SetButton(name, n > 0, InputSource::Touch);
     }
+}
+
+void TouchService::StickReleased(TouchControls& set, Input* in) {
+    set.stickValue_ = Vec2(0);
+    set.stickHeld_ = false;
+    if (set.stickEdge_ && !set.stickEdgeButton.empty()) Hold(set.stickEdgeButton, "", false, in);
+    set.stickEdge_ = false;
+    // Letting go of the stick stops a toggled run.
+    for (size_t i = 0; i < set.toggled_.size() && i < set.buttons.size(); ++i)
+        if (set.toggled_[i]) {
+            set.toggled_[i] = 0;
+            Hold(set.buttons[i], false, in);
+        }
 }
 
 void TouchService::Release(Finger& f, Input* in) {
     switch (f.target) {
     case Target::Button:
         if (f.button < f.set->held_.size()) f.set->held_[f.button] = std::max(0, f.set->held_[f.button] - 1);
-        if (f.button < f.set->buttons.size()) Hold(f.set->buttons[f.button], false, in);
+        if (f.button < f.set->buttons.size() && !f.set->buttons[f.button].toggle)
+            Hold(f.set->buttons[f.button], false, in);
         break;
     case Target::Stick:
-        f.set->stickValue_ = Vec2(0);
+        StickReleased(*f.set, in);
         break;
     case Target::Pointer:
         if (in) in->SetPointerButton(0, false, InputSource::Touch);
@@ -137,11 +218,28 @@ void TouchService::Release(Finger& f, Input* in) {
     f.set = nullptr;
 }
 
-void TouchService::UpdateStick(TouchControls& set, Vec2 at) {
-    Vec2 d = (at - set.StickCenter()) / set.StickRadiusPixels();
+void TouchService::UpdateStick(TouchControls& set, Vec2 at, Input* in) {
+    const Vec2 raw = (at - set.StickCenter()) / set.StickRadiusPixels();
+    Vec2 d = raw;
     const float len = glm::length(d);
     if (len > 1) d /= len;
     set.stickValue_ = {d.x, -d.y}; // screen y grows down, the axis up
+    // Out past the top of the ring, within 45 degrees of straight up.
+    const bool edge = -raw.y >= set.stickEdgeReach && -raw.y >= std::fabs(raw.x);
+    if (edge != set.stickEdge_ && !set.stickEdgeButton.empty()) Hold(set.stickEdgeButton, "", edge, in);
+    set.stickEdge_ = edge;
+}
+
+bool TouchService::OnGuiButton(Vec2 at) const {
+    const GuiService* g = world_.service<GuiService>();
+    if (!g) return false;
+    return std::any_of(g->ButtonRects().begin(), g->ButtonRects().end(),
+                       [&](const GuiRect& r) { return r.Contains(at); });
+}
+
+void TouchService::SetPointer(Input& in, Vec2 at) const {
+    const float k = world_.screen().guiScale;
+    in.SetPointerPosition(k > 0 ? at * k : at);
 }
 
 void TouchService::Down(int64_t id, Vec2 at, Input& in) {
@@ -151,24 +249,35 @@ void TouchService::Down(int64_t id, Vec2 at, Input& in) {
     // The set that came last lies on top.
     for (auto it = sets_.rbegin(); it != sets_.rend() && f.target == Target::None; ++it) {
         TouchControls& s = **it;
+        if (!s.Shown()) continue;
         s.held_.resize(s.buttons.size()); // the list may have changed since OnEnable
+        s.toggled_.resize(s.buttons.size());
         for (size_t i = 0; i < s.buttons.size(); ++i) {
             if (!s.ButtonRect(i).Contains(at)) continue;
             f = {Target::Button, &s, i, at};
             ++s.held_[i];
-            Hold(s.buttons[i], true, &in);
+            if (s.buttons[i].toggle) {
+                s.toggled_[i] = !s.toggled_[i];
+                Hold(s.buttons[i], s.toggled_[i] != 0, &in);
+            } else {
+                Hold(s.buttons[i], true, &in);
+            }
             break;
         }
         if (f.target != Target::None) break;
-        if (s.stick && glm::length(at - s.StickCenter()) <= s.StickRadiusPixels() * kStickReach) {
-            const bool taken = std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& p) {
-                return p.second.set == &s && p.second.target == Target::Stick;
-            });
-            if (!taken) {
-                f = {Target::Stick, &s, 0, at};
-                UpdateStick(s, at);
-                break;
-            }
+        if (OnGuiButton(at)) break; // the pause button and friends come before the stick and the look
+        const bool taken = std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& p) {
+            return p.second.set == &s && p.second.target == Target::Stick;
+        });
+        const bool onStick = s.stick && !taken &&
+                             (glm::length(at - s.StickRestCenter()) <= s.StickRadiusPixels() * kStickReach ||
+                              (s.floatingStick && s.StickZoneRect().Contains(at)));
+        if (onStick) {
+            f = {Target::Stick, &s, 0, at};
+            s.stickHeld_ = true;
+            s.stickCenter_ = s.floatingStick ? at : s.StickRestCenter();
+            UpdateStick(s, at, &in);
+            break;
         }
         if (s.look && s.LookRect().Contains(at)) f = {Target::Look, &s, 0, at};
     }
@@ -178,7 +287,7 @@ void TouchService::Down(int64_t id, Vec2 at, Input& in) {
         });
         if (!pointerTaken) {
             f.target = Target::Pointer;
-            in.SetPointerPosition(at);
+            SetPointer(in, at);
             in.SetPointerButton(0, true, InputSource::Touch);
         }
     }
@@ -188,13 +297,13 @@ void TouchService::Down(int64_t id, Vec2 at, Input& in) {
 void TouchService::Move(Finger& f, Vec2 at, Input& in) {
     switch (f.target) {
     case Target::Stick:
-        UpdateStick(*f.set, at);
+        UpdateStick(*f.set, at, &in);
         break;
     case Target::Look:
         f.set->lookDrag_ += at - f.last;
         break;
     case Target::Pointer:
-        in.SetPointerPosition(at);
+        SetPointer(in, at);
         break;
     default:
         break;
@@ -211,16 +320,26 @@ void TouchService::Up(int64_t id, Vec2 at, Input& in) {
 }
 
 void TouchService::BeginFrame() {
-    Input* in = world_.service<GuiService>() ? world_.service<GuiService>()->writableInput() : nullptr;
+    Input* in = WritableInput(world_);
     if (!in) {
         queue_.clear();
         return;
     }
+    std::vector<TouchEvent> scripted = in->TakeTouches();
+    queue_.insert(queue_.end(), scripted.begin(), scripted.end());
+    if (!queue_.empty()) in->NoteDevice(InputSource::Touch);
+
+    // While time stands still the controls let go: every finger is a plain tap on the menus.
+    if (world_.time().timeScale <= 0)
+        for (auto& [id, f] : fingers_)
+            if (f.target != Target::Pointer) Release(f, in);
+
     for (TouchControls* s : sets_)
         s->lookDrag_ = Vec2(0);
     const Vec2 screen = ScreenSize(world_);
+    const float k = world_.screen().guiScale > 0 ? world_.screen().guiScale : 1.0f;
     for (const TouchEvent& e : queue_) {
-        const Vec2 at = e.normalized ? e.position * screen : e.position;
+        const Vec2 at = e.normalized ? e.position * screen : e.position / k;
         if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;
         switch (e.phase) {
         case TouchEvent::Phase::Down:
@@ -237,16 +356,20 @@ void TouchService::BeginFrame() {
     queue_.clear();
 
     // Axes: sticks hold their deflection, look drags last one frame; names fed before and
-    // not now go back to 0.
+    // not now go back to 0. A stick pushed forward also holds its forward key.
     std::map<std::string, float, std::less<>> values;
     for (const std::string& n : axesFed_)
         values[n] = 0;
+    std::set<std::string, std::less<>> forward;
     for (TouchControls* s : sets_) {
         if (s->stick) {
             values[s->horizontalAxis] += s->stickValue_.x;
             values[s->verticalAxis] += s->stickValue_.y;
+            if (!s->forwardKey.empty() && s->stickValue_.y >= s->forwardThreshold)
+                forward.insert(s->forwardKey);
         }
         if (s->look) {
+            // Per millimetre on a millimetre layout, so a drag turns as far on every screen.
             const Vec2 d = s->lookDrag_ / s->Unit() * s->lookSensitivity;
             values[s->lookXAxis] += d.x;
             values[s->lookYAxis] -= d.y; // dragging up looks up
@@ -257,6 +380,11 @@ void TouchService::BeginFrame() {
         in->SetAxis(name, v, InputSource::Touch);
         axesFed_.insert(name);
     }
+    for (const std::string& key : forwardKeys_)
+        if (!forward.count(key)) in->SetKey(key, false, InputSource::Touch);
+    for (const std::string& key : forward)
+        in->SetKey(key, true, InputSource::Touch);
+    forwardKeys_ = std::move(forward);
 }
 
 } // namespace nf

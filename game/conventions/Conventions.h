@@ -81,6 +81,7 @@ inline constexpr std::string_view Run = "Run";
 inline constexpr std::string_view Crouch = "Crouch";
 inline constexpr std::string_view Prone = "Prone";
 inline constexpr std::string_view Use = "Use";
+inline constexpr std::string_view Pause = "Pause"; // Escape, a controller's Start: the pause menu
 } // namespace button
 
 namespace keyname {

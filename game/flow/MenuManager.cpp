@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "game/flow/MissionPause.h"
 #include "game/flow/SceneLoading.h"
 
 namespace nf {
@@ -24,14 +25,19 @@ Routine MenuManager::LoadAysc(int index) {
 }
 
 void MenuManager::Pause() {
+    SceneObject* menu = pauseMenu.get();
+    // Its own flag, not the hierarchy's: a panel under a hidden parent still toggles back.
+    const bool paused = menu && menu->activeSelf();
+    // Behind a mission-complete or game-over screen there is nothing to pause, and resuming
+    // would start time again for a dead player.
+    const bool ended = EndScreenShown(world());
+    if (ended && !paused) return;
     // Asked on every toggle, resuming too; whether an advert shows is the service's business.
     if (auto* ads = world().service<AdvertisingService>()) ads->ShowInterstitial();
-    SceneObject* menu = pauseMenu.get();
     if (!menu) return; // no panel to tell the state by, and none to resume from
-    // Its own flag, not the hierarchy's: a panel under a hidden parent still toggles back.
-    if (menu->activeSelf()) {
+    if (paused) {
         menu->SetActive(false);
-        world().time().timeScale = 1;
+        if (!ended) world().time().timeScale = 1;
     } else {
         menu->SetActive(true);
         world().time().timeScale = 0;

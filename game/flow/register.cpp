@@ -15,6 +15,7 @@
 #include "game/flow/MenuManager.h"
 #include "game/flow/MissionButtonStatus.h"
 #include "game/flow/MissionObjective.h"
+#include "game/flow/MissionPause.h"
 #include "game/flow/MissionPointerCapture.h"
 #include "game/flow/MissionUnlocking.h"
 #include "game/flow/ResetConfirm.h"
@@ -86,6 +87,7 @@ void RegisterFlowTypes() {
         .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
         .Handler<&ScoreManager::PlayerDead>("PlayerDead");
     r.Add<MissionPointerCapture>("MissionPointerCapture").Field("screens", &MissionPointerCapture::screens);
+    r.Add<MissionPause>("MissionPause").Field("menu", &MissionPause::menu);
     r.Add<TypeWriterEffect>("TypeWriterEffect")
         .Field("delay", &TypeWriterEffect::delay)
         .Field("fullText", &TypeWriterEffect::fullText)

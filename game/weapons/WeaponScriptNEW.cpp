@@ -20,6 +20,8 @@
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"
 #include "game/player/FPSController.h"
+#include "game/weapons/Projectile.h"
+#include "game/weapons/WeaponManager.h"
 
 #include <algorithm>
 #include <string>
@@ -85,7 +87,10 @@ void WeaponScriptNEW::Update() {
             case fireMode::shotgun:
                 FireShotgun();
                 break;
-            // Launching belongs to the launcher code; auto fires from the held branch below.
+            case fireMode::launcher:
+                FireLauncher();
+                break;
+            // Auto fires from the held branch below.
             default:
                 break;
             }
@@ -319,6 +324,65 @@ void WeaponScriptNEW::PlayClip(const std::string& name, float speed, bool setSpe
     if (setSpeed) st->speed = speed;
     if (rewind) a->Rewind(name);
     a->Play(name, stopOthers);
+}
+
+void WeaponScriptNEW::FireLauncher() {
+    if (reloading || projectiles <= 0) {
+        if (projectiles == 0) StartRoutine(OutOfAmmo());
+        return;
+    }
+    RearmAndDue();
+    const double now = time().time;
+    const double interval = std::max(0.0f, fireRate); // as in FireSemi: never an open gate
+    while (nextFireTime < now) {
+        FireProjectile();
+        nextFireTime = now + interval;
+    }
+}
+
+// No fire sound, kick, flash or spread: the projectile carries its own effects.
+void WeaponScriptNEW::FireProjectile() {
+    if (projectiles <= 0 || draw) return;
+    if (projectilePrefab && launchPosition) {
+        SceneObject* from = launchPosition.get();
+        SceneObject* p = Instantiate(world(), *projectilePrefab.get(), from->Position(), from->Rotation());
+        if (Projectile* pr = p ? p->GetComponent<Projectile>() : nullptr) {
+            const float info[2] = {projectileSpeed, projectileGravity};
+            pr->SetUp(info);
+        }
+    }
+    PlayClip(fireAnim, fireAnimSpeed, true, true, true);
+    --projectiles;
+    if (reloadProjectile) StartRoutine(ReloadLauncher());
+}
+
+Routine WeaponScriptNEW::ReloadLauncher() {
+    if (projectiles <= 0) {
+        // The last projectile has gone: the launcher shows empty.
+        if (rocket && projectiles == 0) rocket->SetEnabled(false);
+        co_return;
+    }
+    if (wepManager) wepManager->canSwitch = false;
+    canSwicthMode = false;
+    reloading = true;
+    if (rocket) StartRoutine(DisableProjectileRenderer());
+    co_await Wait(0.5);
+    if (aSource && soundReloadLauncher) aSource->PlayOneShot(soundReloadLauncher, 1);
+    PlayClip(reloadAnim, reloadAnimSpeed, true, false, true);
+    co_await Wait(reloadTime);
+    canSwicthMode = true;
+    reloading = false;
+    if (wepManager) wepManager->canSwitch = true;
+}
+
+Routine WeaponScriptNEW::DisableProjectileRenderer() {
+    if (rocket) rocket->SetEnabled(false);
+    co_await Wait(reloadTime / 1.5); // shows again while the reload clip still plays
+    if (rocket) rocket->SetEnabled(true);
+}
+
+void WeaponScriptNEW::EnableProjectileRenderer() {
+    if (rocket) rocket->SetEnabled(true);
 }
 
 Routine WeaponScriptNEW::OutOfAmmo() {

@@ -177,6 +177,14 @@ public:
     void FireOneBullet();
     void FireOnePellet();
 
+    // Launcher mode: one projectile per press through the rate gate, an optional reload after
+    // each launch, and the loaded projectile model hidden and shown again.
+    void FireLauncher();
+    void FireProjectile();
+    Routine ReloadLauncher();
+    Routine DisableProjectileRenderer();
+    void EnableProjectileRenderer(); // reached only by name, from a clip event
+
     Routine Reload();
     Routine OutOfAmmo();
     Routine FirstFireMode();

@@ -15,6 +15,9 @@
 #include "game/weapons/CrosshairSimple.h"
 #include "game/weapons/NoWeapon.h"
 #include "game/weapons/Pickup.h"
+#include "game/weapons/Projectile.h"
+#include "game/weapons/RotateBullet.h"
+#include "game/weapons/RotateGrenade.h"
 #include "game/weapons/SniperScoperHandler.h"
 #include "game/weapons/WeaponIndex.h"
 #include "game/weapons/WeaponManager.h"
@@ -112,7 +115,8 @@ void RegisterWeaponScript() {
         .Field("reloading", &W::reloading)
         .Field("selected", &W::selected)
         .Handler<&W::DrawWeapon>("DrawWeapon")
-        .Handler<&W::Deselect>("Deselect");
+        .Handler<&W::Deselect>("Deselect")
+        .Handler<&W::EnableProjectileRenderer>("EnableProjectileRenderer");
 }
 
 void RegisterInventory() {
@@ -161,6 +165,20 @@ void RegisterInventory() {
         .Handler<&NoWeapon::Deselect>("Deselect");
 }
 
+// Only what a template sets: speed, fall factor, lifetime and spin are fixed or come from SetUp.
+void RegisterProjectiles() {
+    using P = Projectile;
+    TypeRegistry::Get()
+        .Add<P>("Projectile")
+        .Field("layerMask", &P::layerMask)
+        .Field("smoke", &P::smoke)
+        .Field("explosion", &P::explosion);
+    TypeRegistry::Get()
+        .Add<RotateGrenade>("RotateGrenade")
+        .Field("explosionPrefab", &RotateGrenade::explosionPrefab);
+    TypeRegistry::Get().Add<RotateBullet>("RotateBullet");
+}
+
 } // namespace
 
 void RegisterWeaponTypes() {
@@ -170,6 +188,7 @@ void RegisterWeaponTypes() {
     TypeRegistry::Get()
         .Add<CrosshairSimple>("CrosshairSimple")
         .Field("crosshair", &CrosshairSimple::crosshair);
+    RegisterProjectiles();
 }
 
 } // namespace nf

@@ -17,16 +17,22 @@
 #include "game/world/Billboard.h"
 #include "game/world/CausticsProjector.h"
 #include "game/world/DamageonTriggerEnter.h"
+#include "game/world/DestroyAfter.h"
 #include "game/world/Destroyer.h"
 #include "game/world/Detach.h"
+#include "game/world/DetachChildrenAndDestroy.h"
 #include "game/world/DropSound.h"
+#include "game/world/Explosion.h"
+#include "game/world/Explosion2.h"
 #include "game/world/FadeLight.h"
 #include "game/world/Gate.h"
 #include "game/world/HitSounds.h"
+#include "game/world/LandMineDamage.h"
 #include "game/world/Medic.h"
 #include "game/world/MovePlatforms.h"
 #include "game/world/PlatformActivate.h"
 #include "game/world/PlatformParent.h"
+#include "game/world/TimedObjectDestructor.h"
 
 namespace nf {
 
@@ -95,6 +101,24 @@ void RegisterAmbientEffects() {
 
 void RegisterWorldTypes() {
     [[maybe_unused]] auto& r = TypeRegistry::Get();
+    r.Add<LandMineDamage>("LandMineDamage")
+        .Field("explosion", &LandMineDamage::explosion)
+        .Field("activated", &LandMineDamage::activated)
+        .Handler<&LandMineDamage::ApplyDamage>("ApplyDamage");
+    r.Add<Explosion2>("Explosion2")
+        .Field("explosionRadius", &Explosion2::explosionRadius)
+        .Field("explosionPower", &Explosion2::explosionPower)
+        .Field("explosionDamage", &Explosion2::explosionDamage)
+        .Field("explosionTimeout", &Explosion2::explosionTimeout)
+        .Field("explosionSounds", &Explosion2::explosionSounds)
+        .Field("aSource", &Explosion2::aSource);
+    r.Add<Explosion>("Explosion");
+    r.Add<TimedObjectDestructor>("TimedObjectDestructor")
+        .Field("timeOut", &TimedObjectDestructor::timeOut)
+        .Field("detachChildren", &TimedObjectDestructor::detachChildren)
+        .Handler<&TimedObjectDestructor::DestroyNow>("DestroyNow");
+    r.Add<DestroyAfter>("DestroyAfter").Field("destroyAfter", &DestroyAfter::destroyAfter);
+    r.Add<DetachChildrenAndDestroy>("DetachChildrenAndDestroy");
     r.Add<Detach>("Detach")
         .Field("unparentWheels", &Detach::unparentWheels)
         .Field("hitPoints", &Detach::hitPoints)

@@ -116,9 +116,10 @@ TEST_F(RunnerTest, SceneByIndexUsesTheBuildList) {
 }
 
 TEST_F(RunnerTest, DumpFindsAnObjectByComponentType) {
-    dir_.Write("content/scenes/range.json",
-               R"({"objects":[{"name":"Off","active":false,"position":[9,9,9],"components":[{"type":"Light"}]},)"
-               R"({"name":"Lamp","position":[1,2,3],"components":[{"type":"Light","intensity":2}]}]})");
+    dir_.Write(
+        "content/scenes/range.json",
+        R"({"objects":[{"name":"Off","active":false,"position":[9,9,9],"components":[{"type":"Light"}]},)"
+        R"({"name":"Lamp","position":[1,2,3],"components":[{"type":"Light","intensity":2}]}]})");
     auto r = Headless({"--scene", "1", "--frames", "1", "--dump", "*Light:Transform.position", "--dump",
                        "*Light:Light.intensity", "--dump", "*Camera:Transform.position"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -130,8 +131,9 @@ TEST_F(RunnerTest, DumpFindsAnObjectByComponentType) {
 }
 
 TEST_F(RunnerTest, ContentFolderComesFromTheEnvironment) {
-    std::vector<std::string> args{NF_NIGHTFRONT, "--headless", "--data-dir", (dir_.path() / "data").string(),
-                                  "--scene", "1", "--frames", "1", "--dump", "A/Gun:Transform.position"};
+    std::vector<std::string> args{
+        NF_NIGHTFRONT, "--headless", "--data-dir", (dir_.path() / "data").string(), "--scene", "1",
+        "--frames",    "1",          "--dump",     "A/Gun:Transform.position"};
     ::setenv("NF_CONTENT_DIR", (dir_.path() / "content").c_str(), 1);
     auto r = RunNightfront(dir_, std::vector<std::string>(args.begin() + 1, args.end()));
     ::unsetenv("NF_CONTENT_DIR");
@@ -220,6 +222,10 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         {"extra"},
         {"--check-content"},
         {"--screenshot", "out.png"},
+        {"--window", "2400"},
+        {"--window", "10x10"},
+        {"--window", "2400x1080"},
+        {"--fullscreen"},
         {"--render-scale", "0.4"},
         {"--render-scale", "fast"},
         {"--render-scale", "nan"},
@@ -233,6 +239,25 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         EXPECT_NE(r.err.find("usage: nightfront"), std::string::npos) << shown;
         EXPECT_TRUE(r.out.empty()) << shown << r.out;
     }
+}
+
+// Without a display the windowed game does not run unseen: one line says why and how to run
+// headless, and the exit code is not 0.
+TEST_F(RunnerTest, NoDisplayIsOneClearLineAndAFailure) {
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+        unsetenv(name);
+    }
+    auto r = RunNightfront(dir_, {"--data-dir", (dir_.path() / "data").string(), "--content",
+                                  (dir_.path() / "content").string()});
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_NE(r.code, 0);
+    const std::string want = "nightfront: no window could be opened";
+    EXPECT_NE(r.err.find(want), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(want), r.err.rfind(want)) << "said once";
 }
 
 TEST(ContentCheck, ReportsEveryBadFileAndFails) {

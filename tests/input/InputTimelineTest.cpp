@@ -204,7 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadEvent{"PointerYOverflows", R"({"frame":1,"pointer":0,"down":true,"x":4,"y":-1e39})", "field 'y'"},
         BadEvent{"UnknownCursor", R"({"frame":1,"cursor":"hidden"})", "field 'cursor'"},
         BadEvent{"ShortPointerPos", R"({"frame":1,"pointerPos":[4]})", "field 'pointerPos'"},
-        BadEvent{"PointerPosText", R"({"frame":1,"pointerPos":[4,"y"]})", "field 'pointerPos'"}),
+        BadEvent{"PointerPosText", R"({"frame":1,"pointerPos":[4,"y"]})", "field 'pointerPos'"},
+        BadEvent{"TouchNegativeFinger", R"({"frame":1,"touch":-1,"phase":"down","x":0.5,"y":0.5})",
+                 "field 'touch'"},
+        BadEvent{"TouchUnknownPhase", R"({"frame":1,"touch":1,"phase":"tap","x":0.5,"y":0.5})",
+                 "field 'phase'"},
+        BadEvent{"TouchWithoutY", R"({"frame":1,"touch":1,"phase":"up","x":0.5})", "field 'y': missing"},
+        BadEvent{"TouchDown", R"({"frame":1,"touch":1,"phase":"down","x":0.5,"y":0.5,"down":true})",
+                 "field 'down': does not belong to a touch event"}),
     [](const auto& row) { return std::string(row.param.label); });
 
 // Whole-file failures: one error line, nothing loaded, no crash.
@@ -243,6 +250,37 @@ TEST(InputTimeline, BracketsInsideNamesDoNotCountAsNesting) {
     InputTimeline t = ParseOk(R"({"events":[{"frame":0,"button":")" + name + R"(\"","down":true}]})");
     ASSERT_EQ(t.Size(), 1u);
     EXPECT_EQ(t.Entries()[0].event.name, name + "\"");
+}
+
+// Fingers go to the input layer's touch queue at their frame, as fractions of the screen, and
+// a recorded finger writes back the same event.
+TEST(InputTimeline, TouchesQueueAtTheirFrameAndRoundTrip) {
+    Log log;
+    InputTimeline t = InputTimeline::Parse(
+        R"({"events":[{"frame":1,"touch":3,"phase":"down","x":0.25,"y":0.75},
+                      {"frame":1,"touch":3,"phase":"move","x":0.3,"y":0.7},
+                      {"frame":2,"touch":3,"phase":"up","x":0.3,"y":0.7}]})",
+        "touch.json", log);
+    ASSERT_EQ(log.ErrorCount(), 0);
+    Input in;
+    in.BeginFrame(0);
+    t.Apply(in, 0, 0);
+    EXPECT_TRUE(in.TakeTouches().empty());
+    in.BeginFrame(1);
+    t.Apply(in, 1, kFrame);
+    const std::vector<TouchEvent> touches = in.TakeTouches();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].finger, 3);
+    EXPECT_EQ(touches[0].phase, TouchEvent::Phase::Down);
+    EXPECT_EQ(touches[0].position, Vec2(0.25f, 0.75f));
+    EXPECT_TRUE(touches[0].normalized);
+    EXPECT_EQ(touches[1].phase, TouchEvent::Phase::Move);
+    EXPECT_TRUE(in.TakeTouches().empty()) << "taking empties the queue";
+
+    InputTimeline again = InputTimeline::Parse(t.ToJson(), "again.json", log);
+    EXPECT_EQ(log.ErrorCount(), 0);
+    EXPECT_EQ(again.ToJson(), t.ToJson());
+    EXPECT_NE(t.ToJson().find(R"("touch":3,"phase":"up","x":0.3,"y":0.7)"), std::string::npos) << t.ToJson();
 }
 
 TEST(InputTimeline, MissingFileIsOneError) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,40 @@ TEST_F(WorldTest, TransformsComposeThroughParents) {
     c.SetParent(nullptr, true);
     EXPECT_NEAR(c.Position().x, 11, 1e-5);
     EXPECT_EQ(world.Roots().size(), 2u);
+}
+
+// GUI units: the screen a window shows is 720 units high once the window is taller, so the
+// HUD keeps its share of the screen; smaller windows are one unit per pixel.
+struct ScreenCase {
+    int width, height;
+    float scale;
+    int unitsWide, unitsHigh;
+};
+class ScreenForWindow : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ScreenForWindow, GuiScaleAndUnits) {
+    const ScreenCase& c = GetParam();
+    const Screen s = Screen::ForWindow(c.width, c.height);
+    EXPECT_FLOAT_EQ(s.guiScale, c.scale);
+    EXPECT_EQ(s.width, c.unitsWide);
+    EXPECT_EQ(s.height, c.unitsHigh);
+    EXPECT_EQ(s.PixelWidth(), std::max(1, c.width)); // a zero-sized window reads as one pixel
+    EXPECT_EQ(s.PixelHeight(), std::max(1, c.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScreenForWindow,
+    ::testing::Values(ScreenCase{1280, 720, 1, 1280, 720}, ScreenCase{800, 600, 1, 800, 600},
+                      ScreenCase{1920, 1080, 1.5f, 1280, 720}, ScreenCase{2400, 1080, 1.5f, 1600, 720},
+                      ScreenCase{2048, 1536, 1536.0f / 720, 960, 720}, ScreenCase{0, 0, 1, 1, 1}));
+
+TEST(Screen, DensityFallsBackToADesktopsAndFollowsTheScale) {
+    Screen s = Screen::ForWindow(2400, 1080);
+    EXPECT_NEAR(s.UnitsPerMm(), 96 / 25.4f / 1.5f, 1e-5f); // no density reported
+    s.pixelsPerMm = 400 / 25.4f;
+    EXPECT_NEAR(s.UnitsPerMm(), 400 / 25.4f / 1.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(Screen::GuiScaleFor(1080, 2), 3); // an option's factor
+    EXPECT_FLOAT_EQ(Screen::GuiScaleFor(1080, -1), 1.5f);
 }
 
 } // namespace

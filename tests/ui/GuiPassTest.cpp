@@ -101,6 +101,61 @@ TEST_F(GuiPass, LowerDepthDrawsLaterAndStateResetsEachPass) {
     }
 }
 
+// A component that fades the drawing colour (or the content colour) to nothing leaves the next
+// component's drawing as it would be alone; the pass restores both after every OnGUI.
+TEST_F(GuiPass, OneComponentsColourNeverReachesTheNext) {
+    Probe([](Gui& g) {
+        g.color = {1, 1, 1, 0};
+        g.contentColor = {1, 0, 0, 0};
+        g.DrawTexture({0, 0, 1920, 1080}, "generated/textures/damage.png");
+    });
+    Probe([](Gui& g) {
+        EXPECT_EQ(g.color, Color(1, 1, 1, 1));
+        EXPECT_EQ(g.contentColor, Color(1, 1, 1, 1));
+        g.Label({10, 10, 200, 40}, "LVL");
+        g.DrawTexture({900, 500, 32, 32}, "generated/textures/crosshair.png");
+    });
+    Frame();
+    const GuiDraw* label = gui.FindDraw("LVL");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->color, Color(1, 1, 1, 1));
+    ASSERT_FALSE(label->runs.empty());
+    EXPECT_EQ(label->runs[0].color.w, 1);
+    auto textures = gui.DrawsOfKind(GuiDraw::Kind::Texture);
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_EQ(textures[0]->color.w, 0);
+    EXPECT_EQ(textures[1]->color, Color(1, 1, 1, 1));
+}
+
+TEST_F(GuiPass, ContentColourTintsTextOnly) {
+    Probe([](Gui& g) {
+        g.contentColor = {1, 0.5f, 0.5f, 1};
+        g.Label({10, 10, 200, 40}, "SCORE");
+        g.DrawTexture({0, 0, 10, 10}, "generated/textures/white.png");
+    });
+    Frame();
+    EXPECT_EQ(gui.FindDraw("SCORE")->runs[0].color, Color(1, 0.5f, 0.5f, 1));
+    EXPECT_EQ(gui.DrawsOfKind(GuiDraw::Kind::Texture)[0]->color, Color(1, 1, 1, 1));
+}
+
+// On a window taller than 720 lines the pass works in GUI units: the pointer, given in window
+// pixels, is read divided by the GUI scale, so a click lands on the button drawn there.
+TEST_F(GuiPass, ThePointerIsReadInGuiUnits) {
+    world.screen() = Screen::ForWindow(2400, 1080);
+    int clicks = 0;
+    Probe([&clicks](Gui& g) {
+        if (g.Button({1500, 20, 80, 60}, "II")) ++clicks;
+    });
+    const Vec2 pixels{1540 * 1.5f, 50 * 1.5f};
+    Frame([&] {
+        input.SetPointerPosition(pixels);
+        input.SetPointerButton(0, true);
+    });
+    EXPECT_EQ(gui.PointerPosition(), Vec2(1540, 50));
+    Frame([&] { input.SetPointerButton(0, false); });
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(GuiPass, CustomStylesFromTheSkin) {
     GuiSkin skin;
     std::string error;

@@ -138,8 +138,10 @@ TEST_F(GuiScene, LabelsBarButtonAndTouchControlsShowOnScreen) {
     EXPECT_GT(knob, base + 40);
     EXPECT_NEAR(centreLeft, base, 10);
     EXPECT_LT(lum(At(30, 480)), 30); // outside the base
-    // The held Fire button draws brighter than the idle Jump button above it.
-    EXPECT_GT(lum(At(698, 498)), lum(At(713, 413)) + 40);
+    // The held Fire button draws brighter than the idle Jump button above it (both round, so
+    // sampled inside the circle, above the label).
+    EXPECT_GT(lum(At(730, 510)), lum(At(730, 415)) + 40);
+    EXPECT_LT(lum(At(694, 494)), 30); // the square's corner lies outside the round button
 
     // Lifting the fingers brings the knob back to the middle.
     Frame({Finger(SDL_FINGERUP, 1, 190, 480), Finger(SDL_FINGERUP, 2, 730, 530)});

@@ -117,9 +117,10 @@ TEST_F(Devices, MouseMotionIsPerFrameAndKeysKeepTheirNames) {
     m.motion.yrel = -10;
     m.motion.x = 400;
     m.motion.y = 300;
+    devices.pointerCaptureWanted = true; // only a captured pointer looks
     Frame({m, m});
-    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 6); // 60 px at 0.1
-    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), 2); // moving up looks up
+    EXPECT_NEAR(input.GetAxis("Mouse X"), 60 * 0.006667f, 1e-5f);
+    EXPECT_NEAR(input.GetAxis("Mouse Y"), 20 * 0.006667f, 1e-5f); // moving up looks up
     EXPECT_EQ(input.PointerPosition(), Vec2(400, 300));
     Frame({});
     EXPECT_EQ(input.GetAxis("Mouse X"), 0);
@@ -144,6 +145,44 @@ SDL_Event Click(uint8_t button, bool down) {
 }
 
 // Presses shorter than a frame still reach the bound buttons in that frame.
+// Look axes: a free pointer (not captured) and a frozen game feed no look; a look stick gives
+// its scale per 1/60 s, times the frame time; the stick pushed forward holds W.
+TEST_F(Devices, LookFeedsOnlyWhileCapturedAndPlaying) {
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.xrel = 50;
+    Frame({m});
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0) << "free pointer";
+    devices.pointerCaptureWanted = true;
+    devices.lookFrozen = true;
+    Frame({m, PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767)});
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0) << "frozen";
+    devices.lookFrozen = false;
+    for (float dt : {1.0f / 30, 1.0f / 60, 1.0f / 120}) {
+        devices.frameTime = dt;
+        Frame({});
+        EXPECT_NEAR(input.GetAxis("Mouse X"), 0.2222f * dt * 60, 1e-5f) << dt;
+    }
+}
+
+TEST_F(Devices, StickForwardHoldsWAndTheClickLatchesRun) {
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -16000)}); // under the threshold
+    EXPECT_FALSE(input.GetKey("W"));
+    Frame({PadButton(SDL_CONTROLLER_BUTTON_LEFTSTICK, true),
+           PadButton(SDL_CONTROLLER_BUTTON_LEFTSTICK, false)});
+    EXPECT_TRUE(input.GetButton("Run")) << "a click latches";
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768)});
+    EXPECT_TRUE(input.GetKey("W"));
+    EXPECT_TRUE(input.GetButton("Run"));
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0)});
+    EXPECT_FALSE(input.GetKey("W"));
+    EXPECT_FALSE(input.GetButton("Run")) << "the push ended";
+    Frame({Key(SDL_SCANCODE_W, true)});
+    EXPECT_FALSE(input.GetButton("Run")) << "W alone does not run";
+    Frame({Key(SDL_SCANCODE_LSHIFT, true)});
+    EXPECT_TRUE(input.GetButton("Run"));
+}
+
 TEST_F(Devices, APressAndReleaseInsideOneFrameReachTheButton) {
     Frame({Click(SDL_BUTTON_LEFT, true), Click(SDL_BUTTON_LEFT, false), Key(SDL_SCANCODE_SPACE, true),
            Key(SDL_SCANCODE_SPACE, false), PadButton(SDL_CONTROLLER_BUTTON_X, true),

@@ -51,6 +51,16 @@ void crosshairs(std::vector<Texture>& out) {
             }
             return d;
         }).toTexture("hit_marker", 4, false));
+    // Launcher: a ring round a dot, with drop ticks below for lobbed shots; drawn at half size.
+    out.push_back(silhouette(128, 128, kWhite, [](Vec2 p) {
+                      float d = unite(sdRing(p, {64, 64}, 26, 1.6f), sdCircle(p, {64, 64}, 3));
+                      d = unite(d, sdSegment(p, {64, 96}, {64, 122}, 1.6f));
+                      for (int i = 0; i < 3; ++i) {
+                          const float y = 100 + 9 * static_cast<float>(i), w = 12 - 3 * static_cast<float>(i);
+                          d = unite(d, sdSegment(p, {64 - w, y}, {64 + w, y}, 1.4f));
+                      }
+                      return d;
+                  }).toTexture("crosshair_launcher", 4, false));
 }
 
 void overlays(std::vector<Texture>& out) {

@@ -118,6 +118,8 @@ struct ButtonBinding {
     std::vector<std::string> keys;
     int pointer = -1;
     std::vector<std::string> controller; // controller button or trigger names
+    std::vector<std::string> latch;      // controller buttons that switch it on and off
+    bool latched = false;
 };
 struct MouseAxis {
     std::string name;
@@ -128,6 +130,12 @@ struct StickAxis {
     std::string name;
     std::string stick;
     float scale = 1, deadZone = 0.15f;
+    bool perSecond = false; // a look axis: scale per 1/60 s, times the frame time
+};
+struct ForwardKey {
+    std::string stick;
+    std::string key;
+    float threshold = 0.7f;
 };
 
 } // namespace
@@ -139,6 +147,8 @@ struct InputDevices::Impl {
     std::vector<ButtonBinding> buttons;
     std::vector<MouseAxis> mouseAxes;
     std::vector<StickAxis> stickAxes;
+    ForwardKey forward;
+    bool forwardHeld = false;
     std::set<std::string> keysHeld;
     std::set<std::string> padHeld; // controller buttons and triggers past half way
     std::map<std::string, float> sticks;
@@ -155,7 +165,7 @@ struct InputDevices::Impl {
     // Buttons follow every key, mouse and pad event as it comes, so a press and release inside
     // one frame still reads as pressed and released in that frame.
     void FeedButtons();
-    void Refresh(Vec3 mouse);
+    void Refresh(Vec3 mouse, float frameTime, bool lookFrozen);
 };
 
 InputDevices::InputDevices(Input& input) : impl_(std::make_unique<Impl>(input)) {}
@@ -186,6 +196,7 @@ bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& l
     m.buttons.clear();
     m.mouseAxes.clear();
     m.stickAxes.clear();
+    m.forward = {};
     auto bad = [&](const char* list, size_t i, const char* field) {
         log.Error(std::string(file) + ": " + list + "[" + std::to_string(i) + "]: bad field \"" + field +
                   "\"");
@@ -241,6 +252,10 @@ bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& l
             bad("buttons", i, "controller");
             continue;
         }
+        if (!names(entries[i], "latch", b.latch, false)) {
+            bad("buttons", i, "latch");
+            continue;
+        }
         if (entries[i].contains("pointer")) {
             const auto& p = entries[i]["pointer"];
             if (!p.is_number_integer() || p.get<int>() < 0 || p.get<int>() >= kPointerButtonCount) {
@@ -286,9 +301,36 @@ bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& l
             bad("stickAxes", i, "scale");
         else if (!number(e, "deadZone", a.deadZone))
             bad("stickAxes", i, "deadZone");
+        else if (e.contains("perSecond") && !e["perSecond"].is_boolean())
+            bad("stickAxes", i, "perSecond");
         else {
+            a.perSecond = e.value("perSecond", false);
             a.stick = e["stick"].get<std::string>();
             m.stickAxes.push_back(std::move(a));
+        }
+    }
+    if (j.contains("forward")) {
+        const auto& f = j["forward"];
+        ForwardKey fk;
+        auto badForward = [&](const char* field) {
+            log.Error(std::string(file) + ": forward: bad field \"" + field + "\"");
+        };
+        const bool stickOk =
+            f.is_object() && f.contains("stick") && f["stick"].is_string() &&
+            std::find_if(std::begin(kControllerAxes), std::end(kControllerAxes), [&](const char* n) {
+                return f["stick"].get<std::string>() == n;
+            }) != std::end(kControllerAxes);
+        if (!stickOk)
+            badForward("stick");
+        else if (!f.contains("key") || !f["key"].is_string() ||
+                 !Input::IsKeyName(f["key"].get<std::string>()))
+            badForward("key");
+        else if (!number(f, "threshold", fk.threshold) || !(fk.threshold > 0))
+            badForward("threshold");
+        else {
+            fk.stick = f["stick"].get<std::string>();
+            fk.key = f["key"].get<std::string>();
+            m.forward = fk;
         }
     }
     return true;
@@ -306,6 +348,7 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
         const std::string k = KeyName(e.key.keysym.scancode);
         if (k.empty()) break;
         const bool down = e.type == SDL_KEYDOWN;
+        if (down) input.NoteDevice(InputSource::Keyboard);
         input.SetKey(k, down, InputSource::Keyboard);
         if (down)
             keysHeld.insert(k);
@@ -338,14 +381,21 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
             pads.erase(it);
             sticks.clear();
             padHeld.clear();
+            for (ButtonBinding& b : buttons)
+                b.latched = false;
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (e.cbutton.button < std::size(kControllerButtons) && kControllerButtons[e.cbutton.button]) {
-            if (e.type == SDL_CONTROLLERBUTTONDOWN)
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                input.NoteDevice(InputSource::Controller);
                 padHeld.insert(kControllerButtons[e.cbutton.button]);
-            else
+                for (ButtonBinding& b : buttons)
+                    if (std::find(b.latch.begin(), b.latch.end(), kControllerButtons[e.cbutton.button]) !=
+                        b.latch.end())
+                        b.latched = !b.latched;
+            } else
                 padHeld.erase(kControllerButtons[e.cbutton.button]);
             FeedButtons();
         }
@@ -357,6 +407,7 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
                 v = -v;
             sticks[n] = v;
+            if (std::fabs(v) > 0.5f) input.NoteDevice(InputSource::Controller);
             if (e.caxis.axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
                 if (v > 0.5f)
                     padHeld.insert(n);
@@ -395,6 +446,7 @@ void InputDevices::Impl::MouseButton(const SDL_Event& e, const InputDevices& own
         swallowUp = false;
         return;
     }
+    if (down) input.NoteDevice(InputSource::Mouse);
     input.SetPointerPosition(at);
     input.SetPointerButton(b, down, InputSource::Mouse);
     mouseHeld[size_t(b)] = down;
@@ -409,13 +461,23 @@ void InputDevices::Impl::FeedButtons() {
     for (const ButtonBinding& b : buttons) {
         input.SetButton(b.name, held(b.keys), InputSource::Keyboard);
         if (b.pointer >= 0) input.SetButton(b.name, mouseHeld[size_t(b.pointer)], InputSource::Mouse);
-        const bool pad = std::any_of(b.controller.begin(), b.controller.end(),
-                                     [&](const std::string& n) { return padHeld.count(n) > 0; });
+        const bool pad = b.latched || std::any_of(b.controller.begin(), b.controller.end(),
+                                                  [&](const std::string& n) { return padHeld.count(n) > 0; });
         input.SetButton(b.name, pad, InputSource::Controller);
     }
 }
 
-void InputDevices::Impl::Refresh(Vec3 mouse) {
+void InputDevices::Impl::Refresh(Vec3 mouse, float frameTime, bool lookFrozen) {
+    // The forward push first: its end lets go of latched buttons before they are fed.
+    if (!forward.stick.empty()) {
+        const float v = sticks.count(forward.stick) ? sticks[forward.stick] : 0.0f;
+        const bool pushed = v >= forward.threshold;
+        if (forwardHeld && !pushed)
+            for (ButtonBinding& b : buttons)
+                b.latched = false;
+        if (pushed != forwardHeld) input.SetKey(forward.key, pushed, InputSource::Controller);
+        forwardHeld = pushed;
+    }
     auto held = [&](const std::vector<std::string>& keys) {
         return std::any_of(keys.begin(), keys.end(),
                            [&](const std::string& k) { return keysHeld.count(k) > 0; });
@@ -424,16 +486,16 @@ void InputDevices::Impl::Refresh(Vec3 mouse) {
         input.SetAxis(a.name, (held(a.positive) ? 1.0f : 0.0f) - (held(a.negative) ? 1.0f : 0.0f),
                       InputSource::Keyboard);
     FeedButtons();
-    for (const MouseAxis& a : mouseAxes)
-        input.SetAxis(a.name,
-                      (a.motion == 'x'   ? mouse.x
-                       : a.motion == 'y' ? mouse.y
-                                         : mouse.z) *
-                          a.scale,
-                      InputSource::Mouse);
+    for (const MouseAxis& a : mouseAxes) {
+        const bool motion = a.motion != 'w';
+        const float v = motion ? (lookFrozen ? 0.0f : a.motion == 'x' ? mouse.x : mouse.y) : mouse.z;
+        input.SetAxis(a.name, v * a.scale, InputSource::Mouse);
+    }
+    const float frames = std::isfinite(frameTime) ? std::max(0.0f, frameTime) * 60.0f : 1.0f;
     for (const StickAxis& a : stickAxes) {
         float v = sticks.count(a.stick) ? sticks[a.stick] : 0.0f;
         if (std::fabs(v) < a.deadZone) v = 0;
+        if (a.perSecond) v = lookFrozen ? 0.0f : v * frames;
         input.SetAxis(a.name, v * a.scale, InputSource::Controller);
     }
 }
@@ -461,7 +523,7 @@ void InputDevices::BeginFrame() {
                 // The mouse is a finger: it drags the touch controls instead of looking.
                 if (m.mouseFingerDown)
                     m.touches.push_back({TouchEvent::kMouseFinger, TouchEvent::Phase::Move, at});
-            } else {
+            } else if (PointerCaptured()) { // a free pointer is on its way to a button, not looking
                 mouse.x += float(e.motion.xrel);
                 mouse.y -= float(e.motion.yrel);
             }
@@ -475,7 +537,7 @@ void InputDevices::BeginFrame() {
         }
     }
     m.queue.clear();
-    m.Refresh(mouse);
+    m.Refresh(mouse, frameTime, lookFrozen);
 }
 
 } // namespace nf

@@ -4,7 +4,14 @@
 //   {"keyAxes":   [{"name": "Vertical", "positive": ["W", "UpArrow"], "negative": ["S", "DownArrow"]}],
 //    "buttons":   [{"name": "Fire", "keys": [], "pointer": 0, "controller": ["RightTrigger"]}],
 //    "mouseAxes": [{"name": "Mouse X", "motion": "x", "scale": 0.1}],
-//    "stickAxes": [{"name": "Mouse X", "stick": "RightX", "scale": 1.5, "deadZone": 0.15}]}
+//    "stickAxes": [{"name": "Mouse X", "stick": "RightX", "scale": 0.2, "deadZone": 0.15, "perSecond":
+//    true}], "forward":   {"stick": "LeftY", "key": "W", "threshold": 0.7}}
+// Look axes turn by motion: mouse motion is what moved this frame, and a "perSecond" stick
+// gives its scale per 1/60 s, times the frame time, so it turns as fast at any frame rate.
+// Neither feeds while time stands still (lookFrozen) and the mouse feeds none while the
+// pointer is free. "forward": the stick pushed forward past the threshold also holds the key
+// (running reads key W). A button's "latch" controller buttons switch it on with a click,
+// until clicked again or until the forward push ends (left-stick click runs).
 // Keys also reach the input layer as keys by their own names. Controller buttons: A B X Y Back
 // Start LeftShoulder RightShoulder LeftStick RightStick DPadUp DPadDown DPadLeft DPadRight, and
 // the triggers LeftTrigger RightTrigger (held past half way). Sticks: LeftX LeftY RightX RightY
@@ -53,6 +60,8 @@ public:
 
     bool mouseAsTouch = false;
     bool pointerCaptureWanted = false;
+    float frameTime = 1.0f / 60; // the frame the next BeginFrame feeds, seconds
+    bool lookFrozen = false;     // time stands still: look axes feed 0
     // Whether the window should capture the pointer now (see above). Updated by BeginFrame.
     bool PointerCaptured() const;
 

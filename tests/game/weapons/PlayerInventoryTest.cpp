@@ -59,10 +59,10 @@ protected:
 
 TEST_F(PlayerInventory, CarriesEveryWeaponAndDrawsTheRifleFirst) {
     EXPECT_EQ(player_->GetComponent<FPSController>()->wm.get(), inv_);
-    ASSERT_EQ(inv_->weaponsInGame.size(), 5u);
-    ASSERT_EQ(inv_->worldModels.size(), 5u);
-    ASSERT_EQ(inv_->weaponSprits.size(), 5u);
-    for (int n = 0; n < 5; ++n) {
+    ASSERT_EQ(inv_->weaponsInGame.size(), 6u);
+    ASSERT_EQ(inv_->worldModels.size(), 6u);
+    ASSERT_EQ(inv_->weaponSprits.size(), 6u);
+    for (int n = 0; n < 6; ++n) {
         SceneObject* w = inv_->weaponsInGame[size_t(n)].get();
         ASSERT_NE(w, nullptr) << n;
         EXPECT_EQ(w->GetComponent<WeaponIndex>()->setWeapon, n);

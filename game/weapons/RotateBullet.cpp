@@ -1,0 +1,12 @@
+#include "game/weapons/RotateBullet.h"
+
+#include "engine/core/Random.h"
+#include "engine/scene/SceneObject.h"
+
+namespace nf {
+
+void RotateBullet::Start() {
+    object().Rotate(Vec3{0, random().Range(-180.0f, 180.0f), 0});
+}
+
+} // namespace nf

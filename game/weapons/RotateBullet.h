@@ -1,0 +1,14 @@
+#pragma once
+// A random twist about the object's own up axis when it starts, so that marks and shells of
+// one kind do not all lie the same way.
+
+#include "engine/scene/Component.h"
+
+namespace nf {
+
+class RotateBullet : public Component {
+public:
+    void Start() override;
+};
+
+} // namespace nf

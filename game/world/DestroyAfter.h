@@ -1,0 +1,15 @@
+#pragma once
+// Removes its object `destroyAfter` seconds after it starts.
+
+#include "engine/scene/Component.h"
+
+namespace nf {
+
+class DestroyAfter : public Component {
+public:
+    float destroyAfter = 15; // s
+
+    void Start() override;
+};
+
+} // namespace nf

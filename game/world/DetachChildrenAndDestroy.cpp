@@ -1,0 +1,18 @@
+#include "game/world/DetachChildrenAndDestroy.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+#include <vector>
+
+namespace nf {
+
+void DetachChildrenAndDestroy::Start() {
+    SceneObject* parent = object().Parent(); // none: the children go to the scene root
+    const std::vector<SceneObject*> children = object().Children(); // collected first, then moved
+    for (SceneObject* c : children)
+        c->SetParent(parent, true);
+    world().Destroy(object());
+}
+
+} // namespace nf

@@ -1,0 +1,23 @@
+#include "game/world/TimedObjectDestructor.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+#include <vector>
+
+namespace nf {
+
+void TimedObjectDestructor::Awake() {
+    Invoke("DestroyNow", timeOut);
+}
+
+void TimedObjectDestructor::DestroyNow() {
+    if (detachChildren) {
+        const std::vector<SceneObject*> children = object().Children(); // changes as they leave
+        for (SceneObject* c : children)
+            c->SetParent(nullptr, true);
+    }
+    world().Destroy(object());
+}
+
+} // namespace nf
