@@ -2,6 +2,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
@@ -67,7 +69,7 @@ void Bot::Feed(Input& in) {
     const ZombiesAi* target = nullptr;
     float best = 1e30f;
     for (const ZombiesAi* z : world.FindObjectsOfType<ZombiesAi>()) {
-        if (z->hitPoints <= 0) continue;
+        if (z->hitPoints <= 0 || !z->enabled()) continue; // dead, or a group not yet on its way
         const float d = Length(z->object().Position() - from);
         if (d < best) {
             best = d;
@@ -101,7 +103,14 @@ void Bot::Feed(Input& in) {
         return;
     }
 
-    if (std::abs(yawErr) < kAimTolerance && std::abs(pitchErr) < kAimTolerance && !fireHeld_ &&
+    // Only with the target in sight: shots into a wall between spend the ammunition for nothing.
+    bool inSight = true;
+    if (auto* physics = world.service<PhysicsWorld>()) {
+        RaycastHit hit;
+        if (physics->Raycast(from, to, hit, Length(to) + 1.0f) && hit.collider)
+            inSight = hit.collider->object().GetComponentInParent<ZombiesAi>() == target;
+    }
+    if (inSight && std::abs(yawErr) < kAimTolerance && std::abs(pitchErr) < kAimTolerance && !fireHeld_ &&
         frame_ % 2 == 0) {
         in.SetButton(button::Fire, true);
         fireHeld_ = true;

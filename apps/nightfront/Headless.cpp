@@ -3,6 +3,7 @@
 #include "apps/nightfront/Bot.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/FrameStats.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioService.h"
 #include "engine/input/InputRecorder.h"
@@ -117,8 +118,13 @@ int RunHeadless(const RunOptions& o) {
 
     const int64_t frames = o.FrameCount();
     int64_t ran = 0;
+    FrameStats stats;
     while (ran < frames && !app.QuitRequested()) {
         app.Frame(float(o.dt));
+        if (o.stats) {
+            const FrameTimes& t = world.LastFrameTimes();
+            stats.Add({t.step, t.render, t.gui, 0});
+        }
         ++ran;
         if (bot && bot->MissionComplete()) break;
     }
@@ -148,10 +154,11 @@ int RunHeadless(const RunOptions& o) {
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StateHash(world)));
 
-    std::string last = "{\"frames\":" + std::to_string(ran) +
-                       ",\"time\":" + ShortestNumber(world.time().time) +
-                       ",\"errors\":" + std::to_string(world.log().ErrorCount()) + ",\"fields\":" + fields +
-                       ",\"settings\":" + settings + ",\"hash\":\"" + hash + "\"}\n";
+    std::string last =
+        "{\"frames\":" + std::to_string(ran) + ",\"time\":" + ShortestNumber(world.time().time) +
+        ",\"errors\":" + std::to_string(world.log().ErrorCount()) + ",\"fields\":" + fields +
+        ",\"settings\":" + settings + (o.stats ? ",\"stats\":" + stats.Summarize().Json() : std::string()) +
+        ",\"hash\":\"" + hash + "\"}\n";
     // The scene ends before the summary, so whatever its components log on the way out still
     // comes before the last line.
     world.Clear();

@@ -32,7 +32,7 @@ const char* UsageText() {
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
            "                  [--record FILE] [--screenshot OUT.png] [--bot] [--verbose]\n"
-           "                  [--render-scale S|auto] [--window WxH] [--fullscreen]\n"
+           "                  [--render-scale S|auto] [--window WxH] [--fullscreen] [--stats]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -171,6 +171,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
             }
         } else if (flag == "--verbose") {
             o.verbose = true;
+        } else if (flag == "--stats") {
+            o.stats = true;
         } else if (flag == "--screenshot") {
             if (!value(v)) return false;
             if (v.empty()) {

@@ -26,6 +26,7 @@ struct RunOptions {
     std::string screenshot;
     bool bot = false;      // headless: the aiming bot plays, and the run ends at the mission-complete screen
     bool verbose = false;  // windowed: log lines on the terminal instead of the log file
+    bool stats = false;    // headless: frame-time figures in the report
     float renderScale = 1; // window: share of the frame the cameras draw at, 0.5..1
     bool adaptiveScale = false; // window: the governor picks the scale that holds the frame rate
     int windowWidth = 0, windowHeight = 0; // --window WxH; 0 opens at the desktop's size

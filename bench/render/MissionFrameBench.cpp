@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     Application app(config);
     app.settings().SetInt("SelectedLevel", mission);
     World& world = app.world();
-    world.screen() = {window.Width(), window.Height()};
+    world.screen() = Screen::ForWindow(window.Width(), window.Height(), 1);
     if (!app.scenes().LoadSceneNow(2)) {
         std::printf("mission_frame_bench: the mission scene did not load\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "engine/app/WindowHost.h"
 
+#include "engine/app/FrameStats.h"
 #include "engine/input/devices/InputDevices.h"
 #include "engine/render/RenderScaleGovernor.h"
 #include "engine/render/RenderService.h"
@@ -53,6 +54,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     RenderService& render = world.GetOrAddService<RenderService>();
     render.renderScale = o.renderScale;
     RenderScaleGovernor governor({}, o.renderScale);
+    FrameTimeOverlay& overlay = FrameTimeOverlay::Of(world); // F3 or four fingers show it
 
     // Keyboard, mouse and controllers feed the input layer at the start of every frame; fingers
     // go on to the on-screen controls. NF_TOUCH_MOUSE=1 lets the mouse play a finger.
@@ -100,7 +102,9 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         }
         SDL_ShowCursor(app.input().cursorVisible ? SDL_ENABLE : SDL_DISABLE);
         if (shot && frame == o.frames) break; // read the picture before presenting it
+        const uint64_t beforeSwap = SDL_GetPerformanceCounter();
         window.Swap();
+        overlay.AddPresent(double(SDL_GetPerformanceCounter() - beforeSwap) / freq);
         if (o.adaptiveScale && !shot) {
             // The frame's own work and presentation; the wait for the frame-rate cap comes after.
             const int fps = app.app().TargetFrameRate();
@@ -119,6 +123,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         }
     }
     app.inputService().RemoveFeeder(feeder); // the devices end with this function
+    if (!shot && overlay.stats().Count() > 0) world.log().Info(overlay.stats().Summarize().Text());
     if (shot) {
         std::string why;
         if (!world.service<RenderService>()->SaveScreenshot(o.screenshot, &why)) {

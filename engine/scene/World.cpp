@@ -3,6 +3,7 @@
 #include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace nf {
@@ -487,6 +488,8 @@ Screen Screen::ForWindow(int pixelWidth, int pixelHeight, float factor) {
 }
 
 void World::Frame(float unscaledDt) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
     // 1: input, before the clock moves, so timeline events see the frame's start time.
     ++tick_;
     for (auto& s : serviceList_)
@@ -518,8 +521,10 @@ void World::Frame(float unscaledDt) {
             if (c->live_ && c->started_) c->LateUpdate();
         }
     }
+    const auto t1 = Clock::now();
     for (auto& s : serviceList_)
         s->Render(); // 8
+    const auto t2 = Clock::now();
     for (auto& s : serviceList_)
         s->BeginGui(); // 9
     {
@@ -534,10 +539,14 @@ void World::Frame(float unscaledDt) {
     }
     for (auto& s : serviceList_)
         s->EndGui();
+    const auto t3 = Clock::now();
     ApplyDestruction(); // 10
     for (auto& s : serviceList_)
         s->EndFrame(); // 11
     ++time_.frameCount;
+    const auto t4 = Clock::now();
+    auto secs = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    frameTimes_ = {secs(t1 - t0) + secs(t4 - t3), secs(t2 - t1), secs(t3 - t2)};
 }
 
 } // namespace nf

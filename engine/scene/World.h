@@ -39,6 +39,13 @@ public:
     virtual void OnClear() {} // every object is about to go
 };
 
+// Where the last frame's time went, in seconds of the wall clock (never game state).
+struct FrameTimes {
+    double step = 0;   // input, physics, components, routines, animation, destruction, loads
+    double render = 0; // the cameras
+    double gui = 0;    // the GUI pass
+};
+
 // The screen as the components see it: width and height in GUI units, the units of every
 // GUI rectangle and camera pixel rectangle. A window shows `guiScale` pixels per unit, so a
 // HUD laid out for 720 lines keeps its share of a taller screen (see ForWindow).
@@ -125,6 +132,7 @@ public:
 
     // One frame of `unscaledDt` seconds of real time (clamped to Time::maxDeltaTime).
     void Frame(float unscaledDt);
+    const FrameTimes& LastFrameTimes() const { return frameTimes_; }
 
     // Delayed calls (Component::Invoke).
     void AddInvoke(Component& c, MessageName m, double delay);
@@ -164,6 +172,7 @@ private:
     Random random_;
     Log log_;
     int64_t tick_ = 0; // frames begun; waits resume only in a later tick than they began
+    FrameTimes frameTimes_;
     // Counts changes of any object's active flag, parent or destruction, so a message walk can
     // trust what it worked out about activity until a handler changes it.
     uint64_t activationEpoch_ = 0;

@@ -11,6 +11,7 @@
 #include "game/enemies/AIagent.h"
 #include "game/enemies/Aihands.h"
 #include "game/enemies/ZombieFeedback.h"
+#include "game/enemies/ZombieWave.h"
 #include "game/enemies/ZombiesAi.h"
 
 namespace nf {
@@ -40,6 +41,11 @@ void RegisterEnemyTypes() {
         .Field("killScore", &ZombieFeedback::killScore)
         .Field("counted", &ZombieFeedback::counted)
         .Handler<&ZombieFeedback::ApplyDamage>(msg::ApplyDamage.str());
+    TypeRegistry::Get()
+        .Add<ZombieWave>("ZombieWave")
+        .Field("delay", &ZombieWave::delay)
+        .Field("released", &ZombieWave::released)
+        .Field("elapsed", &ZombieWave::elapsed);
 
     RegisterEnum<AIagent::STATES>("STATES",
                                   {{"IDLE", 0}, {"PATROL", 1}, {"CHASE", 2}, {"ATTACK", 3}, {"DIE", 4}});

@@ -141,6 +141,15 @@ TEST_F(RunnerTest, ContentFolderComesFromTheEnvironment) {
     EXPECT_NE(r.Last().find("\"A/Gun:Transform.position\":[1.0,2.0,4.0]"), std::string::npos) << r.Last();
 }
 
+TEST_F(RunnerTest, StatsAddFrameTimesAndLeaveTheRestAlone) {
+    auto plain = Headless({"--scene-file", scene_, "--frames", "10"});
+    auto timed = Headless({"--scene-file", scene_, "--frames", "10", "--stats"});
+    ASSERT_EQ(timed.code, 0) << timed.err;
+    EXPECT_EQ(plain.Last().find("\"stats\""), std::string::npos);
+    EXPECT_NE(timed.Last().find("\"stats\":{\"frames\":10,\"meanMs\":"), std::string::npos) << timed.Last();
+    EXPECT_EQ(Hash(plain), Hash(timed));
+}
+
 TEST_F(RunnerTest, SettingsPersistBetweenRuns) {
     ASSERT_EQ(Headless({"--scene-file", scene_, "--frames", "1", "--set", "TotalCoins=50"}).code, 0);
     auto r = Headless({"--scene-file", scene_, "--frames", "1"});

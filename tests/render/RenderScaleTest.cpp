@@ -44,7 +44,7 @@ protected:
         config.contentRoot = NF_CONTENT_DIR;
         config.dataDir = data;
         Application app(config);
-        app.world().screen() = {window_.Width(), window_.Height()};
+        app.world().screen() = Screen::ForWindow(window_.Width(), window_.Height(), 1);
         EXPECT_TRUE(app.scenes().LoadSceneNow(2));
         RenderService& render = app.world().GetOrAddService<RenderService>();
         for (int i = 0; i < frames; ++i) {

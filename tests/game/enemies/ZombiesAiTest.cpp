@@ -7,6 +7,7 @@
 #include "game/conventions/Conventions.h"
 #include "game/enemies/Aihands.h"
 #include "game/enemies/ZombieFeedback.h"
+#include "game/enemies/ZombieWave.h"
 #include "game/flow/ScoreManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
@@ -320,6 +321,43 @@ TEST_F(ZombieTest, HitsFlashTheMarkerAndKillsScore) {
     Seconds(0.5);
     EXPECT_EQ(PlaysOf("hit_marker"), 2);
     EXPECT_EQ(score.currentScore, 100);
+}
+
+// A group that comes later stands still, yet counts as present, until its delay has passed or
+// one of its zombies is hurt; then the whole group goes for the player.
+TEST_F(ZombieTest, AWaitingGroupHoldsUntilItsTimeOrAHit) {
+    AddPlayer({0, 1, -10});
+    struct Case {
+        const char* what;
+        bool shot;
+        double releasedAfter;
+    };
+    for (const Case c : {Case{"by time", false, 2.0}, Case{"by a hit", true, 0.1}}) {
+        SCOPED_TRACE(c.what);
+        SceneObject& group = world().CreateObject(std::string("Group ") + c.what);
+        group.SetActive(false);
+        group.AddComponent<ZombieWave>().delay = 2;
+        SceneObject* a = Spawn(kZombie, {-2, 0, 10});
+        SceneObject* b = Spawn(kZombie, {2, 0, 10});
+        a->SetParent(&group, true);
+        b->SetParent(&group, true);
+        group.SetActive(true); // the group wakes with its zombies under it, as a mission does
+        Frames(2);
+        ASSERT_FALSE(a->GetComponent<ZombiesAi>()->enabled());
+        EXPECT_GE(world().FindObjectsOfType<ZombiesAi>().size(), 2u) << "waiting zombies count";
+        if (c.shot) a->GetComponent<ZombiesAi>()->PlayerDamage(10);
+        Seconds(c.releasedAfter - 0.2);
+        EXPECT_FALSE(b->GetComponent<ZombiesAi>()->enabled()) << "not yet";
+        EXPECT_NEAR(b->Position().z, 10, 0.01f);
+        Seconds(0.4);
+        EXPECT_TRUE(b->GetComponent<ZombiesAi>()->enabled());
+        EXPECT_TRUE(b->GetComponent<NavMeshAgent>()->enabled());
+        Seconds(1);
+        EXPECT_LT(b->Position().z, 9.5f) << "on its way";
+        world().Destroy(group);
+        Frames(1);
+    }
+    EXPECT_EQ(log().Count("Wave Group by time arrives"), 1);
 }
 
 // The shipped zombie killed mid-stride lies flat: every part of it, limbs included, ends below

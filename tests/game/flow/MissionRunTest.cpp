@@ -5,6 +5,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "tests/game/flow/FlowFixture.h"
 
 #include <unistd.h>
@@ -20,9 +21,9 @@ namespace nf::testing {
 namespace {
 
 // The missions of content/scenes/missions.json and their zombies.
-constexpr int kZombies[] = {3, 5, 7};
+constexpr int kZombies[] = {12, 14, 16};
 
-// Game time a run may take; the bot needs well under a minute of it per mission.
+// Game time a run may take; the bot needs one to two minutes of it per mission.
 constexpr const char* kSeconds = "240";
 
 struct RunResult {
@@ -82,6 +83,7 @@ TEST_P(MissionRun, TheBotCompletesTheMission) {
     EXPECT_NE(r.last.find("\"TotalCoins\":" + std::to_string(100 + 50 * kZombies[m])), std::string::npos)
         << r.last;
     EXPECT_LT(FramesOf(r.last), std::atoi(kSeconds) * 60) << "stopped at the complete screen";
+    EXPECT_GE(FramesOf(r.last), 40 * 60) << "a mission is a fight, not a few seconds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, MissionRun, ::testing::Values(0, 1, 2));
@@ -134,6 +136,43 @@ TEST_F(MenuToNextMission, FromTheMenuThroughAMissionIntoTheNext) {
     EXPECT_TRUE(input().pointerCaptureWanted);
     EXPECT_EQ(settings().GetInt(key::ZombieCounter), 0);
     EXPECT_EQ(TimeScale(), 1);
+    EXPECT_EQ(log().ErrorCount(), 0);
+}
+
+// The whole campaign as a player meets it: from the menu through every mission of the level
+// manager's list, the end screen with its totals, and back to the menu.
+TEST_F(MenuToNextMission, TheBotPlaysEveryMissionToTheEndScreenAndBackToTheMenu) {
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    Frames(2);
+    int loads = app().scenes().LoadsCompleted();
+    ClickOn("MenuCanvas/Missions/Mission0");
+    ASSERT_TRUE(FramesUntilLoaded(loads));
+    const LevelManager* levels = world().FindObjectOfType<LevelManager>();
+    ASSERT_NE(levels, nullptr);
+    const int missions = int(levels->missions.size());
+    Bot bot(app());
+    for (int m = 0; m < missions; ++m) {
+        SCOPED_TRACE("mission " + std::to_string(m));
+        ASSERT_EQ(settings().GetInt(key::SelectedLevel), m);
+        for (int i = 0; i < 60 * 240 && !bot.MissionComplete(); ++i)
+            Frames(1);
+        ASSERT_TRUE(bot.MissionComplete());
+        loads = app().scenes().LoadsCompleted();
+        ClickOn("Hud/MissionComplete/NextMission");
+        if (m + 1 < missions) {
+            ASSERT_TRUE(FramesUntilLoaded(loads));
+        }
+    }
+    Frames(2);
+    EXPECT_EQ(settings().GetInt(key::SelectedLevel), missions - 1) << "in range";
+    ASSERT_TRUE(world().FindByPath("Hud/CampaignEnd")->activeSelf());
+    const std::string all = std::to_string(missions);
+    EXPECT_EQ(world().FindByPath("Hud/CampaignEnd/Missions")->GetComponent<UiText>()->text,
+              all + " / " + all);
+    loads = app().scenes().LoadsCompleted();
+    ClickOn("Hud/CampaignEnd/MainMenu");
+    ASSERT_TRUE(FramesUntilLoaded(loads));
+    EXPECT_EQ(app().scenes().ActiveSceneIndex(), scene::MainMenu);
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
