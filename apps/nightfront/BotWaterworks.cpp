@@ -49,6 +49,10 @@ float Flat(Vec3 a, Vec3 b) {
 } // namespace
 
 bool BotWaterworks::Feed(Input& in, World& world, SceneObject& player, SceneObject& eye) {
+    if (player.id() != player_) { // the next mission: look again
+        *this = BotWaterworks();
+        player_ = player.id();
+    }
     if (phase_ == Phase::Done) return false;
     const FPSController* fps = player.GetComponent<FPSController>();
     if (!fps) {

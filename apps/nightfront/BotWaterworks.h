@@ -6,6 +6,8 @@
 
 #include "engine/core/math.h"
 
+#include <cstdint>
+
 namespace nf {
 
 class Input;
@@ -26,7 +28,8 @@ private:
     void Finish(Input& in);
 
     Phase phase_ = Phase::Look;
-    int frames_ = 0; // in the current phase
+    uint64_t player_ = 0; // the player object the route is for; a new scene's player starts over
+    int frames_ = 0;      // in the current phase
     Vec3 ladderBase_{0}, ladderFacing_{0};
     Vec3 poolCentre_{0}, poolHalf_{0};
     Vec3 entry_{0};
