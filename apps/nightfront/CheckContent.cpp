@@ -1,5 +1,6 @@
 #include "apps/nightfront/Runner.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/app/Application.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioService.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,12 +20,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
+// The .json files under dir; a link that leads out of the content folder goes to `outside`.
+std::vector<fs::path> JsonFilesUnder(const fs::path& dir, const fs::path& root,
+                                     std::vector<fs::path>& outside) {
     std::vector<fs::path> out;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(it->path());
+    const fs::path canonicalRoot = fs::weakly_canonical(root, ec);
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+        const fs::path real = fs::weakly_canonical(it->path(), ec);
+        const fs::path rel = real.lexically_relative(canonicalRoot);
+        if (ec || rel.empty() || *rel.begin() == "..")
+            outside.push_back(it->path());
+        else
+            out.push_back(it->path());
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -55,13 +67,15 @@ int RunCheckContent(const RunOptions& o) {
     TempDir data;
     int errors = 0;
     int files = 0;
+    // Every application reads the build list again; each distinct error is told once.
+    std::set<std::string> told;
     auto fresh = [&](const fs::path&) {
         AppConfig config;
         config.contentRoot = root;
         config.dataDir = data.path.empty() ? fs::temp_directory_path() : data.path;
         config.captureLog = false;
-        config.logSink = [&errors](Log::Kind kind, std::string_view text) {
-            if (kind != Log::Kind::Error) return;
+        config.logSink = [&errors, &told](Log::Kind kind, std::string_view text) {
+            if (kind != Log::Kind::Error || !told.emplace(text).second) return;
             ++errors;
             PrintLogLine(true, text);
         };
@@ -85,14 +99,22 @@ int RunCheckContent(const RunOptions& o) {
         }
     }
 
-    for (const fs::path& file : JsonFilesUnder(root / "scenes")) {
+    std::vector<fs::path> outside;
+    auto scenes = JsonFilesUnder(root / "scenes", root, outside);
+    auto templates = JsonFilesUnder(root / "templates", root, outside);
+    auto clips = JsonFilesUnder(root / "anim", root, outside);
+    for (const fs::path& file : outside) {
+        ++errors;
+        PrintLogLine(true, file.string() + ": leads out of the content folder; not read");
+    }
+    for (const fs::path& file : scenes) {
         if (fs::equivalent(file, buildList, ec)) continue;
         ++files;
         auto app = fresh(file);
         ClearAssetCache();
         LoadSceneFile(app->world(), file);
     }
-    for (const fs::path& file : JsonFilesUnder(root / "templates")) {
+    for (const fs::path& file : templates) {
         ++files;
         auto app = fresh(file);
         ClearAssetCache();
@@ -104,6 +126,17 @@ int RunCheckContent(const RunOptions& o) {
         }
         // Building an instance is what resolves its components, fields and references.
         Instantiate(app->world(), *tmpl, Vec3(0), kIdentity);
+    }
+    // Clips and controllers on their own too, so one no scene uses yet is still read.
+    for (const fs::path& file : clips) {
+        ++files;
+        auto app = fresh(file);
+        ClearAssetCache();
+        std::string why;
+        const bool controller = file.filename().string().ends_with(".controller.json");
+        const bool ok = controller ? LoadAnimatorControllerFile(file.string(), why) != nullptr
+                                   : LoadAnimationClipFile(file.string(), why) != nullptr;
+        if (!ok) app->world().log().Error(why);
     }
     ClearAssetCache();
     std::printf("checked %d files, %d error%s\n", files, errors, errors == 1 ? "" : "s");

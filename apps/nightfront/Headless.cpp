@@ -126,6 +126,12 @@ int RunHeadless(const RunOptions& o) {
             stats.Add({t.step, t.render, t.gui, 0});
         }
         ++ran;
+        if (o.hashEvery > 0 && ran % o.hashEvery == 0) {
+            char line[64];
+            std::snprintf(line, sizeof line, "hash: %lld %016llx\n", static_cast<long long>(ran),
+                          static_cast<unsigned long long>(StateHash(world)));
+            std::fputs(line, stdout);
+        }
         if (bot && bot->MissionComplete()) break;
     }
     bot.reset();

@@ -10,6 +10,11 @@ namespace nf {
 
 namespace {
 
+// A frame time outside these is no game frame: the fixed steps per frame and the frame counts
+// they give stay within bounds.
+constexpr double kMinFrameTime = 1e-4;
+constexpr double kMaxFrameTime = 1.0 / 3.0;
+
 template <class T> bool ParseWhole(std::string_view s, T& out) {
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -31,7 +36,7 @@ const char* UsageText() {
            "                  [--frames N | --seconds S] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
-           "                  [--record FILE] [--screenshot OUT.png] [--bot] [--verbose]\n"
+           "                  [--record FILE] [--hash-every N] [--screenshot OUT.png] [--bot] [--verbose]\n"
            "                  [--render-scale S|auto] [--window WxH] [--fullscreen] [--stats]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
@@ -82,7 +87,7 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
             o.input = v;
         } else if (flag == "--frames") {
             if (!value(v)) return false;
-            if (!ParseWhole(v, o.frames) || o.frames < 0) {
+            if (!ParseWhole(v, o.frames) || o.frames < 0 || o.frames > std::numeric_limits<int32_t>::max()) {
                 error = "--frames: \"" + std::string(v) + "\" is not a frame count";
                 return false;
             }
@@ -95,8 +100,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
             }
         } else if (flag == "--dt") {
             if (!value(v)) return false;
-            if (!ParseNumber(v, o.dt) || o.dt <= 0 || o.dt > 10) {
-                error = "--dt: \"" + std::string(v) + "\" is not a frame time in seconds";
+            if (!ParseNumber(v, o.dt) || o.dt < kMinFrameTime || o.dt > kMaxFrameTime) {
+                error = "--dt: \"" + std::string(v) + "\" is not a frame time between 0.0001 and 1/3 s";
                 return false;
             }
         } else if (flag == "--seed") {
@@ -143,6 +148,12 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
                 return false;
             }
             o.record = v;
+        } else if (flag == "--hash-every") {
+            if (!value(v)) return false;
+            if (!ParseWhole(v, o.hashEvery) || o.hashEvery < 1) {
+                error = "--hash-every: \"" + std::string(v) + "\" is not a frame count";
+                return false;
+            }
         } else if (flag == "--bot") {
             o.bot = true;
         } else if (flag == "--window") {
@@ -197,7 +208,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
         error = "--headless, --check-content and --help exclude each other";
         return false;
     }
-    if (o.seconds >= 0 && o.FrameCount() > std::numeric_limits<int32_t>::max()) {
+    // Checked in floating point: the whole-number count of a huge run would overflow.
+    if (o.seconds >= 0 && std::ceil(o.seconds / o.dt) > double(std::numeric_limits<int32_t>::max())) {
         error = "--seconds: too many frames at this --dt";
         return false;
     }

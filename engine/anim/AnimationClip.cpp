@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include "engine/core/JsonText.h"
+#include "engine/core/Limits.h"
 
 #include <cmath>
 
@@ -75,8 +76,10 @@ void EventPasses(float e, float L, WrapMode mode, float t0, float t1, bool inclu
         return;
     }
     const float period = mode == WrapMode::Loop ? L : 2 * L;
-    const double first = std::floor(double(t0) / period) - 1;
+    double first = std::floor(double(t0) / period) - 1;
     const double last = std::floor(double(t1) / period);
+    // A long frame over a short loop: only the last passes fire, never more than one frame's worth.
+    first = std::max(first, last - kMaxClipEventsPerFrame);
     for (double k = std::max(0.0, first); k <= last; ++k) {
         const float base = float(k * period);
         if (mode == WrapMode::Loop) {
@@ -93,8 +96,10 @@ namespace {
 using nlohmann::json;
 
 bool ReadVec3(const json& v, Vec3& out) {
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number()) {
-        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    Vec3 r;
+    if (v.is_array() && v.size() == 3 && JsonFloat(v[0], r.x) && JsonFloat(v[1], r.y) &&
+        JsonFloat(v[2], r.z)) {
+        out = r;
         return true;
     }
     return false;
@@ -132,15 +137,14 @@ bool ParseWrapMode(const std::string& s, WrapMode& out) {
     return true;
 }
 
-bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string& error) {
+namespace {
+bool ParseClip(std::string_view text, AnimationClip& clip, std::string& error) {
     json j;
     if (!ParseJsonObject(text, j, error)) return false;
     clip = {};
-    clip.name = j.value("name", std::string());
-    if (j.contains("length") && !j["length"].is_number()) {
-        error = "field \"length\" must be a number";
-        return false;
-    }
+    if (!ReadTextField(j, "name", clip.name, error)) return false;
+    float length = -1;
+    if (!ReadFloatField(j, "length", length, error)) return false;
     if (j.contains("wrapMode") &&
         (!j["wrapMode"].is_string() || !ParseWrapMode(j["wrapMode"].get<std::string>(), clip.wrapMode))) {
         error = "field \"wrapMode\" must be once, loop, pingpong or clampForever";
@@ -160,8 +164,11 @@ bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string&
                 return false;
             }
             AnimTrack track;
-            track.path = t.value("path", std::string());
-            const std::string prop = t.value("property", std::string());
+            std::string prop;
+            if (!ReadTextField(t, "path", track.path, error) || !ReadTextField(t, "property", prop, error)) {
+                error = at + ": " + error;
+                return false;
+            }
             static const std::pair<const char*, AnimProperty> props[] = {
                 {"localPosition", AnimProperty::LocalPosition},
                 {"localRotation", AnimProperty::LocalRotation},
@@ -193,11 +200,11 @@ bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string&
                 const std::string kat = at + " key " + std::to_string(ki++);
                 AnimKey key;
                 key.interpolation = trackMode;
-                if (!k.is_object() || !k.contains("time") || !k["time"].is_number() || !k.contains("value")) {
-                    error = kat + ": needs a number \"time\" and a \"value\"";
+                if (!k.is_object() || !k.contains("time") || !JsonFloat(k["time"], key.time) ||
+                    !k.contains("value")) {
+                    error = kat + ": needs a finite number \"time\" and a \"value\"";
                     return false;
                 }
-                key.time = k["time"].get<float>();
                 if (flag) {
                     if (!k["value"].is_boolean()) {
                         error = kat + ": field \"value\" must be true or false";
@@ -219,9 +226,15 @@ bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string&
             clip.tracks.push_back(std::move(track));
         }
     }
-    clip.length = j.contains("length") ? j["length"].get<float>() : lastKey;
+    clip.length = j.contains("length") ? length : lastKey;
     if (clip.length < 0) {
         error = "field \"length\" must not be negative";
+        return false;
+    }
+    // Zero is a still pose; anything shorter than the bound would loop events without end.
+    if (clip.length > 0 && clip.length < kMinClipLength) {
+        error = "field \"length\" is below the shortest clip length of " + std::to_string(kMinClipLength) +
+                " s (kMinClipLength)";
         return false;
     }
     if (j.contains("events")) {
@@ -232,24 +245,25 @@ bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string&
         int ei = 0;
         for (const json& e : j["events"]) {
             const std::string at = "event " + std::to_string(ei++);
-            if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
-                !e["function"].is_string() || e["function"].get<std::string>().empty()) {
-                error = at + ": needs a number \"time\" and a \"function\" name";
+            AnimEvent ev;
+            if (!e.is_object() || !e.contains("time") || !JsonFloat(e["time"], ev.time) ||
+                !e.contains("function") || !e["function"].is_string() ||
+                e["function"].get<std::string>().empty()) {
+                error = at + ": needs a finite number \"time\" and a \"function\" name";
                 return false;
             }
-            AnimEvent ev;
-            ev.time = e["time"].get<float>();
             if (ev.time < 0 || ev.time > clip.length) {
                 error = at + ": field \"time\" lies outside the clip";
                 return false;
             }
             ev.function = MessageName(e["function"].get<std::string>());
             if (e.contains("arg")) {
-                if (!e["arg"].is_number()) {
-                    error = at + ": field \"arg\" must be a number";
+                float arg = 0;
+                if (!JsonFloat(e["arg"], arg)) {
+                    error = at + ": field \"arg\" must be a finite number";
                     return false;
                 }
-                ev.arg = MessageArg(e["arg"].get<float>());
+                ev.arg = MessageArg(arg);
             }
             clip.events.push_back(ev);
         }
@@ -258,11 +272,23 @@ bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string&
     }
     return true;
 }
+} // namespace
+
+bool ParseAnimationClip(std::string_view text, AnimationClip& clip, std::string& error) {
+    // The reads above check every type; this only keeps a missed one from escaping the loader.
+    try {
+        return ParseClip(text, clip, error);
+    } catch (const std::exception& ex) {
+        error = std::string("unreadable clip (") + ex.what() + ")";
+        clip = {};
+        return false;
+    }
+}
 
 std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::string& file, std::string& error) {
     std::string text, why;
     if (!ReadTextFile(file, text, why)) {
-        error = file + ": cannot open";
+        error = file + ": " + why;
         return nullptr;
     }
     auto clip = std::make_shared<AnimationClip>();

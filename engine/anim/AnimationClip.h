@@ -14,6 +14,7 @@
 // (a key's mode governs the segment that ends at it). wrapMode: once, loop, pingpong,
 // clampForever. An event may carry a number "arg".
 
+#include "engine/core/Limits.h"
 #include "engine/core/math.h"
 #include "engine/scene/Message.h"
 
@@ -101,8 +102,11 @@ void AnimationClip::ForEventsBetween(float t0, float t1, bool includeStart, Wrap
     }
     std::sort(hits.begin(), hits.end(),
               [](const Hit& a, const Hit& b) { return a.at < b.at || (a.at == b.at && a.index < b.index); });
-    for (const Hit& h : hits)
-        f(events[h.index]);
+    // The latest passes win when a frame holds more than one frame may fire.
+    const size_t skip =
+        hits.size() > size_t(kMaxClipEventsPerFrame) ? hits.size() - kMaxClipEventsPerFrame : 0;
+    for (size_t i = skip; i < hits.size(); ++i)
+        f(events[hits[i].index]);
 }
 
 } // namespace nf

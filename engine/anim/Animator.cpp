@@ -23,7 +23,8 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
-bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::string& error) {
+namespace {
+bool ParseController(std::string_view text, AnimatorController& c, std::string& error) {
     using nlohmann::json;
     json j;
     if (!ParseJsonObject(text, j, error)) return false;
@@ -41,7 +42,11 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
                 return false;
             }
             par.name = p["name"].get<std::string>();
-            const std::string type = p.value("type", std::string("float"));
+            std::string type = "float";
+            if (!ReadTextField(p, "type", type, error)) {
+                error = "parameter \"" + par.name + "\": " + error;
+                return false;
+            }
             if (type == "float")
                 par.type = PT::Float;
             else if (type == "int")
@@ -58,9 +63,7 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
                 const json& d = p["default"];
                 if (d.is_boolean())
                     par.value = d.get<bool>() ? 1.0f : 0.0f;
-                else if (d.is_number())
-                    par.value = d.get<float>();
-                else {
+                else if (!JsonFloat(d, par.value)) {
                     error = "parameter \"" + par.name + "\": field \"default\" must be a number or a flag";
                     return false;
                 }
@@ -96,13 +99,12 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
                 return false;
             }
         }
-        if ((s.contains("speed") && !s["speed"].is_number()) ||
-            (s.contains("loop") && !s["loop"].is_boolean())) {
-            error = at + ": \"speed\" must be a number and \"loop\" a flag";
+        st.speed = 1.0f;
+        st.loop = true;
+        if (!ReadFloatField(s, "speed", st.speed, error) || !ReadFlagField(s, "loop", st.loop, error)) {
+            error = at + ": " + error;
             return false;
         }
-        st.speed = s.value("speed", 1.0f);
-        st.loop = s.value("loop", true);
         c.states.push_back(std::move(st));
     }
     if (j.contains("defaultState")) {
@@ -134,14 +136,16 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
                 error = at + ": field \"" + std::string(tr.to < 0 ? "to" : "from") + "\" names no state";
                 return false;
             }
-            if ((t.contains("duration") && !t["duration"].is_number()) ||
-                (t.contains("exitTime") && !t["exitTime"].is_number())) {
-                error = at + ": \"duration\" and \"exitTime\" must be numbers";
+            tr.duration = 0.25f;
+            tr.exitTime = -1.0f;
+            tr.canTransitionToSelf = false;
+            if (!ReadFloatField(t, "duration", tr.duration, error) ||
+                !ReadFloatField(t, "exitTime", tr.exitTime, error) ||
+                !ReadFlagField(t, "canTransitionToSelf", tr.canTransitionToSelf, error)) {
+                error = at + ": " + error;
                 return false;
             }
-            tr.duration = std::max(0.0f, t.value("duration", 0.25f));
-            tr.exitTime = t.value("exitTime", -1.0f);
-            tr.canTransitionToSelf = t.value("canTransitionToSelf", false);
+            tr.duration = std::max(0.0f, tr.duration);
             if (t.contains("conditions")) {
                 if (!t["conditions"].is_array()) {
                     error = at + ": field \"conditions\" must be a list";
@@ -149,8 +153,12 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
                 }
                 for (const json& k : t["conditions"]) {
                     AnimatorController::Condition cond;
-                    const std::string pname =
-                        k.is_object() ? k.value("parameter", std::string()) : std::string();
+                    std::string pname, mode = "if";
+                    if (!ReadTextField(k, "parameter", pname, error) ||
+                        !ReadTextField(k, "mode", mode, error)) {
+                        error = at + ": condition: " + error;
+                        return false;
+                    }
                     cond.parameter = c.FindParameter(pname);
                     if (cond.parameter < 0) {
                         error = at + ": condition names no parameter \"" + pname + "\"";
@@ -163,7 +171,6 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
                         {"less", AnimatorController::Mode::Less},
                         {"equals", AnimatorController::Mode::Equals},
                         {"notEqual", AnimatorController::Mode::NotEqual}};
-                    const std::string mode = k.value("mode", std::string("if"));
                     bool known = false;
                     for (auto& [n, m] : modes)
                         if (mode == n) {
@@ -175,11 +182,11 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
                                 "\" is not if, ifNot, greater, less, equals or notEqual";
                         return false;
                     }
-                    if (k.contains("threshold") && !k["threshold"].is_number()) {
-                        error = at + ": field \"threshold\" must be a number";
+                    cond.threshold = 0.0f;
+                    if (!ReadFloatField(k, "threshold", cond.threshold, error)) {
+                        error = at + ": " + error;
                         return false;
                     }
-                    cond.threshold = k.value("threshold", 0.0f);
                     tr.conditions.push_back(cond);
                 }
             }
@@ -192,11 +199,23 @@ bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::
     }
     return true;
 }
+} // namespace
+
+bool ParseAnimatorController(std::string_view text, AnimatorController& c, std::string& error) {
+    // The reads above check every type; this only keeps a missed one from escaping the loader.
+    try {
+        return ParseController(text, c, error);
+    } catch (const std::exception& ex) {
+        error = std::string("unreadable controller (") + ex.what() + ")";
+        c = {};
+        return false;
+    }
+}
 
 std::shared_ptr<AnimatorController> LoadAnimatorControllerFile(const std::string& file, std::string& error) {
     std::string text, why;
     if (!ReadTextFile(file, text, why)) {
-        error = file + ": cannot open";
+        error = file + ": " + why;
         return nullptr;
     }
     auto c = std::make_shared<AnimatorController>();

@@ -1,5 +1,6 @@
 #include "engine/app/AppServices.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <spawn.h>
@@ -97,12 +98,32 @@ bool AppServices::OpenUrl(std::string_view url) {
     return true;
 }
 
+bool AppServices::IsHttpsAddress(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (char(std::tolower((unsigned char)url[i])) != scheme[i]) return false;
+    // A host of letters, digits, '-' and '.', then the end, a port, a path, a query or a fragment.
+    size_t i = scheme.size();
+    const size_t hostStart = i;
+    while (i < url.size() && (IsWordChar(url[i]) || url[i] == '-' || url[i] == '.') && url[i] != '_')
+        ++i;
+    if (i == hostStart) return false;
+    return i == url.size() || url[i] == '/' || url[i] == ':' || url[i] == '?' || url[i] == '#';
+}
+
 bool AppServices::OpenStorePage(std::string_view prefix) {
     if (identifier_.empty()) {
         world_.log().Error("app: no valid application identifier; the store page stays closed");
         return false;
     }
-    return OpenUrl(std::string(prefix) + identifier_);
+    const std::string url = std::string(prefix) + identifier_;
+    // A scene names the prefix; only a web address may come of it, never a file or another handler.
+    if (!IsHttpsAddress(url)) {
+        world_.log().Error("app: store link \"" + Printable(url) + "\" is not an https address; not opened");
+        return false;
+    }
+    return OpenUrl(url);
 }
 
 void AppServices::ReapOpeners() {

@@ -37,7 +37,8 @@ public:
     // '-' (the opener would read an option), or no "scheme:" prefix.
     bool OpenUrl(std::string_view url);
     // The store listing: `prefix` followed by the application identifier.
-    bool OpenStorePage(std::string_view prefix);
+    bool OpenStorePage(std::string_view prefix); // the link must be an https address
+    static bool IsHttpsAddress(std::string_view url);
     static bool IsAcceptableUrl(std::string_view url);
 
     // The program run for OpenUrl, found on PATH; "xdg-open" unless a test swaps it.

@@ -29,16 +29,12 @@ bool SceneManager::LoadBuildList(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(full, ec)) return true; // the list in use stands
 
-    std::ifstream in(full, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.good() ? std::streamoff(in.tellg()) : -1;
-    if (size < 0 || size > kMaxBuildListBytes) {
+    std::string content, readError;
+    if (!ReadTextFile(full, content, readError) || content.size() > size_t(kMaxBuildListBytes)) {
         world_.log().Error(name + ": cannot be read or is too large; keeping the scene list in use");
         return false;
     }
-    in.seekg(0);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream text(content);
 
     // Two levels at most ({"scenes":[...]}); anything deeper is refused before parsing.
     const bool tooDeep = JsonNestingDepth(text.str()) > 2;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,8 +118,29 @@ SettingsStore::SettingsStore(fs::path file, Log& log) : file_(std::move(file)), 
     if (ec)
         log_.Error("settings: could not create folder " + FolderOf(file_).string() + " for " +
                    file_.string() + ": " + ec.message());
-    RemoveLeftoverTemps();
+    // Leftover temporaries are only ours to remove while no other store uses the folder.
+    if (TakeLock()) RemoveLeftoverTemps();
     Load();
+}
+
+SettingsStore::~SettingsStore() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool SettingsStore::TakeLock() {
+    const std::string lockFile = file_.string() + ".lock";
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) return false; // a read-only folder: saving fails on its own and is reported then
+    while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        ::close(lockFd_);
+        lockFd_ = -1;
+        readOnlyReason_ = "another running game uses it";
+        log_.Info("settings: " + file_.string() +
+                  " is in use by another running game; progress made here is not saved");
+        return false;
+    }
+    return true;
 }
 
 fs::path SettingsStore::DefaultDataDir() {
@@ -209,21 +231,26 @@ void SettingsStore::RemoveLeftoverTemps() {
 }
 
 void SettingsStore::Load() {
-    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or a device with no writer cannot stall the start.
+    int fd = -1;
+    do
+        fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT) return; // first run
-        KeepAside(std::string("cannot be opened (") + std::strerror(errno) + ")");
+        KeepInPlace(std::string("cannot be opened (") + std::strerror(errno) + ")");
         return;
     }
     std::string text;
     std::string readError;
+    bool tooLarge = false; // content no progress file has: kept aside like bad JSON
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         readError = std::string("cannot be read (") + std::strerror(errno) + ")";
     } else if (!S_ISREG(st.st_mode)) {
         readError = "is not a regular file";
     } else if (st.st_size > kMaxFileBytes) {
-        readError = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        tooLarge = true;
     } else {
         char buf[4096];
         while (true) {
@@ -236,14 +263,18 @@ void SettingsStore::Load() {
             if (n == 0) break;
             text.append(buf, std::size_t(n));
             if (text.size() > std::size_t(kMaxFileBytes)) {
-                readError = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+                tooLarge = true;
                 break;
             }
         }
     }
     ::close(fd);
     if (!readError.empty()) {
-        KeepAside(readError);
+        KeepInPlace(readError);
+        return;
+    }
+    if (tooLarge) {
+        KeepAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
         return;
     }
     if (text.empty()) {
@@ -263,6 +294,13 @@ void SettingsStore::Load() {
         return;
     }
     values_ = std::move(reader.values);
+}
+
+void SettingsStore::KeepInPlace(const std::string& reason) {
+    // The bytes may be whole progress behind a passing fault: never replace them this run.
+    if (readOnlyReason_.empty()) readOnlyReason_ = "it could not be read";
+    log_.Error("settings: " + file_.string() + ": " + reason +
+               "; left as it is, and changes made now are not saved over it");
 }
 
 void SettingsStore::KeepAside(const std::string& reason) {
@@ -305,6 +343,14 @@ bool SettingsStore::StepAllowed(WriteStep step) const {
 }
 
 void SettingsStore::Save() {
+    if (ReadOnly()) {
+        saved_ = false;
+        if (!refusalReported_)
+            log_.Error("settings: not saving " + file_.string() + " because " + readOnlyReason_ +
+                       "; changes stay in memory");
+        refusalReported_ = true;
+        return;
+    }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : values_)
         doc[k] = v;

@@ -13,8 +13,12 @@ namespace nf {
 // Every change is written through at once and atomically: a temporary file beside the real one is
 // written, synced and renamed over it, so a crash or a full disk leaves either the old or the new
 // file, never a torn one. A write that fails is reported and the value stays in memory so play goes
-// on. A corrupt file is moved aside (settings.json.corrupt-<n>), reported, and the store starts
-// empty. Nothing here throws. Not thread-safe: one store per file, used from one thread.
+// on. Only a file whose content does not parse is corrupt: it is moved aside
+// (settings.json.corrupt-<n>), reported, and the store starts empty. A file that cannot be opened
+// or read (permissions, I/O error, no descriptors left, not a regular file) is left where it is,
+// reported, and never saved over during this run. A lock file (settings.json.lock) held for the
+// store's life makes a second store on the same file read-only. Nothing here throws.
+// Not thread-safe: one store per file, used from one thread.
 class SettingsStore {
 public:
     // The steps of one save, in order; the fault hook sees each just before it runs.
@@ -25,6 +29,9 @@ public:
 
     // Loads `file` (a missing file is an empty store) and creates its folder when missing.
     SettingsStore(std::filesystem::path file, Log& log);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     int GetInt(std::string_view key, int fallback = 0) const;
     bool HasKey(std::string_view key) const;
@@ -36,6 +43,9 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // False after the last save failed; the next change tries again with every value.
     bool Saved() const { return saved_; }
+    // True when changes stay in memory only: another store holds the lock, or the file could
+    // not be read and must not be replaced.
+    bool ReadOnly() const { return !readOnlyReason_.empty(); }
 
     void SetFaultHook(FaultHook hook) { hook_ = std::move(hook); }
 
@@ -49,8 +59,10 @@ public:
 
 private:
     void Load();
+    bool TakeLock();
     void RemoveLeftoverTemps();
     void KeepAside(const std::string& reason);
+    void KeepInPlace(const std::string& reason);
     void Save();
     bool StepAllowed(WriteStep step) const;
 
@@ -59,6 +71,9 @@ private:
     std::map<std::string, int, std::less<>> values_;
     FaultHook hook_;
     bool saved_ = true;
+    int lockFd_ = -1;
+    std::string readOnlyReason_;
+    bool refusalReported_ = false;
 };
 
 } // namespace nf

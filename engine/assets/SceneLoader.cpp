@@ -3,6 +3,7 @@
 #include "engine/assets/SceneSettings.h"
 #include "engine/core/Format.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/Limits.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/TypeRegistry.h"
@@ -21,8 +22,6 @@ struct Template::Impl {
 Template::~Template() = default;
 
 namespace {
-
-constexpr int kMaxTemplateNesting = 16;
 
 std::string Describe(const json& v) {
     switch (v.type()) {
@@ -49,6 +48,17 @@ bool FiniteNumber(const json& v, double& out) {
     return std::isfinite(out);
 }
 
+// A finite number that also fits a float (1e300 would become infinity).
+bool FloatNumber(const json& v, double& out) {
+    return FiniteNumber(v, out) && std::fabs(out) <= double(std::numeric_limits<float>::max());
+}
+
+std::string Number(double d) {
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(int64_t(d));
+    json j = d;
+    return j.dump();
+}
+
 struct PendingRef {
     void* field;
     const FieldType* type;
@@ -71,8 +81,19 @@ public:
         ++errors;
     }
 
+    // False once the load has made as many objects as one load may; reported once.
+    bool RoomForObject(const std::string& where) {
+        if (objectsMade_ < kMaxObjectsPerLoad) return true;
+        if (!overLimit_)
+            Error(where, "more than " + std::to_string(kMaxObjectsPerLoad) +
+                             " objects in one load (kMaxObjectsPerLoad); the rest is left out");
+        overLimit_ = true;
+        return false;
+    }
+
     SceneObject* Build(const json& j, SceneObject* parent, SceneObject* refBase,
                        const std::string& parentPath, int templateDepth) {
+        if (overLimit_) return nullptr;
         if (!j.is_object()) {
             Error(parentPath.empty() ? "objects" : parentPath,
                   "an object entry must be an object, not " + Describe(j));
@@ -88,19 +109,28 @@ public:
                 Error(path, "template: expected a path, not " + Describe(*t));
                 return nullptr;
             }
-            std::string tpath = t->get<std::string>();
-            if (std::find(stack_.begin(), stack_.end(), tpath) != stack_.end() ||
-                templateDepth > kMaxTemplateNesting) {
+            const std::string tpath = t->get<std::string>();
+            // Compared by the file they name, so "a.json" and "./a.json" are one template.
+            std::string key, err;
+            if (!ContentKey(tpath, key, err)) {
+                Error(path, "template: \"" + tpath + "\": " + err);
+                return nullptr;
+            }
+            if (std::find(stack_.begin(), stack_.end(), key) != stack_.end()) {
                 Error(path, "template: \"" + tpath + "\" includes itself");
                 return nullptr;
             }
-            std::string err;
+            if (templateDepth >= kMaxTemplateDepth) {
+                Error(path, "template: \"" + tpath + "\" is nested deeper than " +
+                                std::to_string(kMaxTemplateDepth) + " templates (kMaxTemplateDepth)");
+                return nullptr;
+            }
             auto tmpl = LoadAsset<Template>(tpath, err);
             if (!tmpl) {
                 Error(path, "template: \"" + tpath + "\": " + err);
                 return nullptr;
             }
-            stack_.push_back(tpath);
+            stack_.push_back(key);
             std::string savedFile = file_;
             file_ = tpath;
             obj = Build(tmpl->impl().root, parent, nullptr, parentPath, templateDepth + 1);
@@ -118,6 +148,8 @@ public:
             name = "(no name)";
             Error(parentPath.empty() ? "objects" : parentPath, "an object has no name");
         }
+        if (!RoomForObject(parentPath.empty() ? name : parentPath + "/" + name)) return nullptr;
+        ++objectsMade_;
         obj = &world_.CreateObject(name, parent);
         if (!parent) roots.push_back(obj);
         if (!refBase && !stack_.empty()) refBase = obj; // references inside a template start at its root
@@ -232,7 +264,7 @@ public:
                 Error(path + ": " + typeName, "unknown field \"" + key + "\"");
                 continue;
             }
-            ReadValue(f->Address(comp), *f->type, *it, where, refBase);
+            ReadValue(f->Address(comp), *f->type, *it, where, refBase, f);
         }
     }
 
@@ -243,8 +275,9 @@ public:
         }
         for (size_t i = 0; i < n; ++i) {
             double d;
-            if (!FiniteNumber(v[i], d)) {
-                Error(path, field + ": element " + std::to_string(i) + " is not a finite number");
+            if (!FloatNumber(v[i], d)) {
+                Error(path,
+                      field + ": element " + std::to_string(i) + " is not a finite number in float range");
                 return false;
             }
             out[i] = float(d);
@@ -265,10 +298,19 @@ public:
         return true;
     }
 
+    // `info` carries the limits of a named field; list elements have none.
     void ReadValue(void* addr, const FieldType& t, const json& v, const std::string& where,
-                   SceneObject* refBase) {
+                   SceneObject* refBase, const FieldInfo* info = nullptr) {
         auto wrong = [&](const char* expected) {
             Error(where, std::string("expected ") + expected + ", not " + Describe(v));
+        };
+        auto inLimits = [&](double x) {
+            if (!info || (x >= info->min && x <= info->max)) return true;
+            std::string bound = x < info->min ? "below the least, " + Number(info->min)
+                                              : "above the limit of " + Number(info->max);
+            Error(where,
+                  Number(x) + " is " + bound + (info->limit ? std::string(" (") + info->limit + ")" : ""));
+            return false;
         };
         double d = 0;
         switch (t.kind) {
@@ -279,23 +321,23 @@ public:
                 wrong("a flag");
             break;
         case FieldKind::Int:
-            if (FiniteNumber(v, d) && d == std::floor(d) && d >= std::numeric_limits<int>::min() &&
-                d <= std::numeric_limits<int>::max())
-                *static_cast<int*>(addr) = int(d);
-            else
+            if (!FiniteNumber(v, d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+                d > std::numeric_limits<int>::max())
                 wrong("a whole number");
+            else if (inLimits(d))
+                *static_cast<int*>(addr) = int(d);
             break;
         case FieldKind::Float:
-            if (FiniteNumber(v, d) && std::fabs(d) <= std::numeric_limits<float>::max())
-                *static_cast<float*>(addr) = float(d);
-            else
+            if (!FloatNumber(v, d))
                 wrong("a finite number");
+            else if (inLimits(d))
+                *static_cast<float*>(addr) = float(d);
             break;
         case FieldKind::Double:
-            if (FiniteNumber(v, d))
-                *static_cast<double*>(addr) = d;
-            else
+            if (!FiniteNumber(v, d))
                 wrong("a finite number");
+            else if (inLimits(d))
+                *static_cast<double*>(addr) = d;
             break;
         case FieldKind::String:
             if (v.is_string())
@@ -426,7 +468,7 @@ public:
                     Error(where, "unknown field \"" + it.key() + "\"");
                     continue;
                 }
-                ReadValue(f->Address(addr), *f->type, *it, where + "." + it.key(), refBase);
+                ReadValue(f->Address(addr), *f->type, *it, where + "." + it.key(), refBase, f);
             }
             break;
         }
@@ -521,11 +563,12 @@ public:
             return;
         }
         for (auto it = l.begin(); it != l.end(); ++it) {
+            // The whole key is the number: "7x" is no layer.
+            const std::string& k = it.key();
             int n = -1;
-            try {
-                n = std::stoi(it.key());
-            } catch (...) {
-            }
+            if (!k.empty() && k.size() <= 2 &&
+                std::all_of(k.begin(), k.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                n = std::stoi(k);
             if (n < 0 || n > 31 || !it->is_string())
                 Error("layers: " + it.key(), "expected a layer 0..31 and a name");
             else
@@ -563,7 +606,9 @@ private:
     World& world_;
     std::string file_;
     std::vector<PendingRef> refs_;
-    std::vector<std::string> stack_;
+    std::vector<std::string> stack_; // content keys of the templates being built
+    int objectsMade_ = 0;
+    bool overLimit_ = false;
 };
 
 std::string DisplayName(const std::filesystem::path& file) {

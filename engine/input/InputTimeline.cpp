@@ -16,8 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kMaxDepth = 32;                        // the format needs 4
-constexpr std::streamoff kMaxFileBytes = 64LL << 20; // hours of recorded play fit well below this
+constexpr int kMaxDepth = 32; // the format needs 4
 // Frame start times are sums of frame times and drift below n / 60; t = 0.5 still means frame 30.
 constexpr double kTimeSlack = 1e-9;
 
@@ -249,21 +248,10 @@ double WritableFloat(float f) {
 } // namespace
 
 InputTimeline InputTimeline::Load(const std::string& path, Log& log) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        log.Error(path + ": cannot open input timeline");
-        return {};
-    }
-    std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileBytes) {
-        log.Error(path + ": input timeline too large (limit 64 MiB)");
-        return {};
-    }
-    std::string text(size_t(size), '\0');
-    in.seekg(0);
-    in.read(text.data(), size);
-    if (!in) {
-        log.Error(path + ": cannot read input timeline");
+    // Regular files up to the file size limit only: a FIFO or a device never blocks the run.
+    std::string text, why;
+    if (!ReadTextFile(path, text, why)) {
+        log.Error(path + ": cannot read input timeline: " + why);
         return {};
     }
     return Parse(text, path, log);

@@ -35,11 +35,12 @@ std::shared_ptr<void> LoadCollisionMesh(const std::filesystem::path& file, std::
         return nullptr;
     }
     for (size_t i = 0; i < v.size(); i += 3) {
-        if (!v[i].is_number() || !v[i + 1].is_number() || !v[i + 2].is_number()) {
-            error = file.string() + ": field 'vertices' has a value that is not a number";
+        float x = 0, y = 0, z = 0;
+        if (!JsonFloat(v[i], x) || !JsonFloat(v[i + 1], y) || !JsonFloat(v[i + 2], z)) {
+            error = file.string() + ": field 'vertices' has a value that is not a finite number";
             return nullptr;
         }
-        mesh->vertices.emplace_back(v[i].get<float>(), v[i + 1].get<float>(), v[i + 2].get<float>());
+        mesh->vertices.emplace_back(x, y, z);
     }
     if (!ix.is_array() || ix.size() % 3 != 0) {
         error = file.string() + ": field 'indices' must hold whole triangles";

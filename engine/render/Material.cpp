@@ -75,8 +75,7 @@ using nlohmann::json;
 bool ReadNumbers(const json& j, float* out, int min, int max) {
     if (!j.is_array() || int(j.size()) < min || int(j.size()) > max) return false;
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!JsonFloat(j[i], out[i])) return false;
     }
     return true;
 }
@@ -126,7 +125,8 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
                 return fail(key, "expected one of Opaque, Transparent, Additive");
         } else if (key == "color" || key == "emission") {
             Color c{0, 0, 0, 1};
-            if (!ReadNumbers(v, &c.x, 3, 4)) return fail(key, "expected [r, g, b] or [r, g, b, a]");
+            if (!ReadNumbers(v, &c.x, 3, 4))
+                return fail(key, "expected [r, g, b] or [r, g, b, a] of finite numbers");
             (key == "color" ? m->color : m->emissionColor) = c;
         } else if (key == "tiling" || key == "offset") {
             Vec2 t{0};
@@ -144,8 +144,9 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
         } else if (key == "floats") {
             if (!v.is_object()) return fail(key, "expected an object of names and numbers");
             for (auto& [fname, fv] : v.items()) {
-                if (!fv.is_number()) return fail(key + "." + fname, "expected a number");
-                m->SetFloat(fname, fv.get<float>());
+                float f = 0;
+                if (!JsonFloat(fv, f)) return fail(key + "." + fname, "expected a finite number");
+                m->SetFloat(fname, f);
             }
         } else {
             return fail(key, "unknown field");

@@ -2,6 +2,10 @@
 
 #include "engine/render/Texture.h"
 
+#include "engine/core/JsonText.h"
+#include "engine/scene/AssetCache.h"
+
+#include <sstream>
 #include <tiny_obj_loader.h>
 
 #include <array>
@@ -192,11 +196,39 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
 }
 
 std::shared_ptr<Mesh> Mesh::LoadObj(const std::filesystem::path& file, std::string& error) {
+    std::string objText, mtlText, why;
+    if (!ReadTextFile(file, objText, why)) {
+        error = file.string() + ": cannot read OBJ mesh (" + why + ")";
+        return nullptr;
+    }
+    // Material libraries follow the content path rule like every other file reference; the
+    // reader is handed their text and never opens a file itself.
+    std::istringstream lines(objText);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word != "mtllib") continue;
+        for (std::string name; words >> name;) {
+            std::filesystem::path lib;
+            if (!ResolveContentReference(file, name, lib, why)) {
+                error = file.string() + ": mtllib \"" + name + "\": " + why;
+                return nullptr;
+            }
+            std::error_code ec;
+            if (!std::filesystem::exists(lib, ec)) continue; // materials are optional
+            std::string text;
+            if (!ReadTextFile(lib, text, why)) {
+                error = file.string() + ": mtllib \"" + name + "\": " + why;
+                return nullptr;
+            }
+            mtlText += text + "\n";
+        }
+    }
     tinyobj::ObjReaderConfig config;
     config.triangulate = true;
     config.vertex_color = false;
     tinyobj::ObjReader reader;
-    if (!reader.ParseFromFile(file.string(), config)) {
+    if (!reader.ParseFromString(objText, mtlText, config)) {
         error = file.string() + ": cannot read OBJ mesh (" + reader.Error() + ")";
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "engine/render/Particles.h"
 
+#include "engine/core/Limits.h"
 #include "engine/render/RenderService.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -41,7 +42,8 @@ void ParticleSystem::Emit(int count) {
     const Vec3 origin = o.Position();
     const Quat rot = o.Rotation();
     const float cone = Clamp(coneAngle, 0.0f, 180.0f) * kDeg2Rad;
-    for (int i = 0; i < count && int(particles_.size()) < std::max(0, maxParticles); ++i) {
+    const int cap = Clamp(maxParticles, 0, kMaxParticlesPerSystem); // code may set any number
+    for (int i = 0; i < count && int(particles_.size()) < cap; ++i) {
         // A direction within the cone about forward, even over the cap's area.
         const float cosT = Lerp(1.0f, std::cos(cone), rng_.Value());
         const float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));

@@ -1,6 +1,7 @@
 #include "engine/render/Register.h"
 
 #include "engine/core/JsonText.h"
+#include "engine/core/Limits.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Components.h"
 #include "engine/render/Particles.h"
@@ -106,11 +107,13 @@ void RegisterRenderTypes() {
         .Field("endColor", &ParticleSystem::endColor)
         .Field("emissionRate", &ParticleSystem::emissionRate)
         .Field("burstCount", &ParticleSystem::burstCount)
+        .Limit(0, kMaxParticlesPerSystem, "kMaxParticlesPerSystem")
         .Field("coneAngle", &ParticleSystem::coneAngle)
         .Field("shapeRadius", &ParticleSystem::shapeRadius)
         .Field("gravity", &ParticleSystem::gravity)
         .Field("drag", &ParticleSystem::drag)
         .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Limit(0, kMaxParticlesPerSystem, "kMaxParticlesPerSystem")
         .Field("blend", &ParticleSystem::blend)
         .Field("texture", &ParticleSystem::texture);
 }

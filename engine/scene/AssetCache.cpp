@@ -78,8 +78,49 @@ bool ResolveContentPath(std::string_view relative, std::filesystem::path& out, s
     return true;
 }
 
+bool ContentKey(std::string_view relative, std::string& key, std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path full;
+    if (!ResolveContentPath(relative, full, error)) return false;
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(Root(), ec);
+    key = full.lexically_relative(root).generic_string();
+    if (ec || key.empty()) {
+        error = "cannot resolve path";
+        return false;
+    }
+    return true;
+}
+
+bool ResolveContentReference(const std::filesystem::path& file, std::string_view reference,
+                             std::filesystem::path& out, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(Root(), ec);
+    fs::path dir = fs::weakly_canonical(file, ec).parent_path();
+    fs::path fromRoot = dir.lexically_relative(root);
+    if (ec || fromRoot.empty() || *fromRoot.begin() == "..") {
+        error = "the referring file lies outside the content folder";
+        return false;
+    }
+    fs::path ref(reference);
+    if (ref.is_absolute() || ref.has_root_name()) {
+        error = "path must be relative to the content folder";
+        return false;
+    }
+    // ".." may climb within the content folder here, never out of it.
+    fs::path joined = (fromRoot / ref).lexically_normal();
+    if (joined.empty() || *joined.begin() == "..") {
+        error = "path leaves the content folder";
+        return false;
+    }
+    return ResolveContentPath(joined.generic_string(), out, error);
+}
+
 std::shared_ptr<void> LoadAsset(std::type_index type, std::string_view path, std::string& error) {
-    auto key = std::make_pair(type, std::string(path));
+    std::string name;
+    if (!ContentKey(path, name, error)) return nullptr;
+    auto key = std::make_pair(type, name);
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto lit = Loaders().find(type);
@@ -87,11 +128,15 @@ std::shared_ptr<void> LoadAsset(std::type_index type, std::string_view path, std
         error = "no loader for this kind of asset";
         return nullptr;
     }
-    std::filesystem::path file;
-    if (!ResolveContentPath(path, file, error)) return nullptr;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    std::filesystem::path file = std::filesystem::weakly_canonical(ContentRoot(), ec) / name;
+    auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) {
         error = "missing file";
+        return nullptr;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "not a regular file";
         return nullptr;
     }
     auto value = lit->second.load(file, error);

@@ -25,6 +25,14 @@ const std::filesystem::path& ContentRoot();
 // Resolves a relative path inside the content folder; false (with a reason) for an empty,
 // absolute or escaping path ("..", or a link that leads outside).
 bool ResolveContentPath(std::string_view relative, std::filesystem::path& out, std::string& error);
+// The one name a content path has: resolved as above, then written relative to the content
+// folder ("./a.json", "a//b/../a.json" and a link to a.json are all "a.json"). Caches and
+// cycle checks compare these.
+bool ContentKey(std::string_view relative, std::string& key, std::string& error);
+// Resolves `reference`, written relative to the folder of `file` (a file inside the content
+// folder), by the same rule: false when it leaves the content folder.
+bool ResolveContentReference(const std::filesystem::path& file, std::string_view reference,
+                             std::filesystem::path& out, std::string& error);
 
 // Loads (or returns the cached) asset; empty with a reason on failure.
 std::shared_ptr<void> LoadAsset(std::type_index type, std::string_view path, std::string& error);

@@ -120,6 +120,10 @@ struct FieldInfo {
     const FieldType* type = nullptr;
     void* (*address)(void* owner, const void* member) = nullptr; // owner: component or record
     std::shared_ptr<void> member;                                // the member pointer, erased
+    // Numbers a file may set (Int, Float, Double); `limit` names the bound in errors.
+    double min = -1.7976931348623157e308;
+    double max = 1.7976931348623157e308;
+    const char* limit = nullptr;
     void* Address(void* owner) const { return address(owner, member.get()); }
 };
 

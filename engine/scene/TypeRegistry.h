@@ -86,6 +86,14 @@ public:
         info_->fields.push_back(MakeField<T, V>(std::move(name), static_cast<V T::*>(member)));
         return *this;
     }
+    // Bounds what a file may set the field just added to; `limit` names the bound in errors.
+    TypeBuilder& Limit(double min, double max, const char* limit) {
+        FieldInfo& f = info_->fields.back();
+        f.min = min;
+        f.max = max;
+        f.limit = limit;
+        return *this;
+    }
     template <auto M> TypeBuilder& Handler(std::string_view message) {
         Bind(MessageName(message), &detail::CallHandler<T, M>);
         return *this;

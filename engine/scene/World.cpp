@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 namespace nf {
 
@@ -48,9 +49,12 @@ void World::EndBatch() {
 void World::ReplaceScene(const std::vector<SceneObject*>& keep) {
     for (auto& s : serviceList_)
         s->OnClear();
+    // Linear in the scene's size: a set of what stays, and roots unlinked in one pass.
+    const std::unordered_set<SceneObject*> kept(keep.begin(), keep.end());
     auto roots = roots_;
     for (SceneObject* r : roots)
-        if (std::find(keep.begin(), keep.end(), r) == keep.end()) DestroyNow(*r);
+        if (!kept.count(r)) DestroyNow(*r, /*unlinkRoot=*/false);
+    std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
     std::erase_if(startQueue_, [](const Ref<Component>& c) { return !c || c->destroyed_; });
     pendingDestroy_.clear();
     invokes_.clear();
@@ -158,7 +162,7 @@ void World::ReleaseDestroyedObjects() {
     std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
 }
 
-void World::DestroyNow(SceneObject& root) {
+void World::DestroyNow(SceneObject& root, bool unlinkRoot) {
     if (root.destroyed_) return;
     std::vector<SceneObject*> order; // children before parents
     std::vector<SceneObject*> stack{&root};
@@ -190,7 +194,7 @@ void World::DestroyNow(SceneObject& root) {
     ++activationEpoch_;
     if (root.parent_)
         root.Detach();
-    else
+    else if (unlinkRoot)
         std::erase(roots_, &root);
     componentsDirty_ = true;
 }
@@ -208,16 +212,13 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::ApplyDestruction() {
-    for (size_t i = 0; i < pendingDestroy_.size();) {
-        auto& p = pendingDestroy_[i];
+    for (auto& p : pendingDestroy_) // neither call adds to the list
         if (time_.time + 1e-9 >= p.due) {
             if (SceneObject* o = p.object.get()) MarkForDestroy(*o);
             if (Component* c = p.component.get()) Destroy(*c);
-            pendingDestroy_.erase(pendingDestroy_.begin() + long(i));
-        } else {
-            ++i;
+            p.due = -1; // handled; dropped below in one pass
         }
-    }
+    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return p.due < 0; });
     // OnDestroy may ask for more destruction: apply it in this frame too.
     while (!destroyNow_.empty() || !destroyComponentsNow_.empty()) {
         auto objects = std::move(destroyNow_);
@@ -227,7 +228,8 @@ void World::ApplyDestruction() {
         for (Component* c : comps)
             DestroyComponentNow(*c);
         for (SceneObject* o : objects)
-            DestroyNow(*o);
+            DestroyNow(*o, /*unlinkRoot=*/false);
+        std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
     }
     if (!componentsDirty_) return;
     componentsDirty_ = false;
@@ -243,7 +245,7 @@ void World::Clear() {
         s->OnClear();
     auto roots = roots_;
     for (SceneObject* r : roots)
-        DestroyNow(*r);
+        DestroyNow(*r, /*unlinkRoot=*/false);
     components_.clear();
     awaitingAwake_.clear();
     startQueue_.clear();
@@ -492,6 +494,7 @@ void World::Frame(float unscaledDt) {
     const auto t0 = Clock::now();
     // 1: input, before the clock moves, so timeline events see the frame's start time.
     ++tick_;
+    log_.BeginFrame();
     for (auto& s : serviceList_)
         s->BeginFrame();
 

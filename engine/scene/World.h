@@ -151,7 +151,7 @@ private:
     void RunStarts();
     void RunInvokes();
     void ApplyDestruction();
-    void DestroyNow(SceneObject& o);
+    void DestroyNow(SceneObject& o, bool unlinkRoot = true); // unlinkRoot: drop it from roots_ now
     void DestroyComponentNow(Component& c);
     void MarkForDestroy(SceneObject& o);
 

@@ -13,8 +13,7 @@ bool ReadColor(const nlohmann::json& j, Color& out) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
     Color c{1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        c[int(i)] = j[i].get<float>();
+        if (!JsonFloat(j[i], c[int(i)])) return false;
     }
     out = c;
     return true;

@@ -77,16 +77,34 @@ TEST_F(OpenerTest, AddressReachesTheOpenerAsOneArgument) {
 
 TEST_F(OpenerTest, StorePageIsPrefixAndIdentifier) {
     ASSERT_TRUE(app_.SetApplicationIdentifier("com.nightfront.game"));
-    ASSERT_TRUE(app_.OpenStorePage("market://details?id="));
+    ASSERT_TRUE(app_.OpenStorePage("https://store.example/app/details?id="));
     app_.WaitForOpeners();
-    EXPECT_EQ(Recorded(), "1\nmarket://details?id=com.nightfront.game\n");
+    EXPECT_EQ(Recorded(), "1\nhttps://store.example/app/details?id=com.nightfront.game\n");
+}
+
+// A scene's prefix decides the link: anything but a web address is refused before the opener.
+TEST_F(OpenerTest, StoreLinkOtherThanHttpsIsRefused) {
+    ASSERT_TRUE(app_.SetApplicationIdentifier("com.nightfront.game"));
+    for (const char* prefix :
+         {"file:///etc/", "market://details?id=", "http://store.example/", "javascript:", "HTTPS:/x/",
+          "https:///", "https://@evil/", "https://a b/", "ftp://x/", "/usr/bin/", "xdg:"}) {
+        world_.log().Clear();
+        EXPECT_FALSE(app_.OpenStorePage(prefix)) << prefix;
+        EXPECT_EQ(world_.log().ErrorCount(), 1) << prefix;
+        EXPECT_TRUE(world_.log().Contains("not an https address")) << prefix;
+    }
+    EXPECT_EQ(app_.OpenedPages(), 0);
+    EXPECT_FALSE(std::filesystem::exists(log_));
+    world_.log().Clear();
+    EXPECT_TRUE(app_.OpenStorePage("HTTPS://Store.Example:443/app/"));
+    app_.WaitForOpeners();
 }
 
 TEST_F(OpenerTest, MalformedIdentifierNeverReachesTheOpener) {
     for (const char* bad : {"com.x;id", "com.x y", "-x.y", ""}) {
         world_.log().Clear();
         EXPECT_FALSE(app_.SetApplicationIdentifier(bad)) << bad;
-        EXPECT_FALSE(app_.OpenStorePage("market://details?id=")) << bad;
+        EXPECT_FALSE(app_.OpenStorePage("https://store.example/details?id=")) << bad;
         EXPECT_EQ(world_.log().ErrorCount(), 2) << bad;
     }
     EXPECT_EQ(app_.OpenedPages(), 0);

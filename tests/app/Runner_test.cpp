@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct RunResult {
         return lines.empty() ? none : lines.back();
     }
 };
+
+namespace fs = std::filesystem;
 
 RunResult RunNightfront(const TempFolder& dir, const std::vector<std::string>& args) {
     std::vector<std::string> all{NF_NIGHTFRONT};
@@ -216,6 +220,11 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         {"--dt", "0"},
         {"--dt", "nan"},
         {"--dt", "-0.1"},
+        {"--dt", "1e-12", "--seconds", "1e7"},
+        {"--dt", "0.00009"},
+        {"--dt", "0.34"},
+        {"--seconds", "1e7", "--dt", "0.001"},
+        {"--frames", "2147483648"},
         {"--seed", "-3"},
         {"--seed", "1e3"},
         {"--scene", "x"},
@@ -282,6 +291,50 @@ TEST(ContentCheck, ReportsEveryBadFileAndFails) {
     for (const char* name : {"gone.json", "broken.json", "unknown.json", "bad.json"})
         EXPECT_NE(r.out.find(name), std::string::npos) << name << "\n" << r.out;
     EXPECT_EQ(r.out.find("good.json: "), std::string::npos) << r.out;
+}
+
+// A FIFO or a device given as a file must not block or run for ever: one error, and the run ends.
+TEST_F(RunnerTest, PipesAndDevicesGivenAsFilesAreOneErrorEach) {
+    const std::string fifo = (dir_.path() / "pipe.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directories(dir_.path() / "data");
+    ASSERT_EQ(::mkfifo((dir_.path() / "data" / "settings.json").c_str(), 0644), 0);
+    const std::vector<std::vector<std::string>> cases{
+        {"--scene-file", fifo, "--frames", "2"},
+        {"--scene-file", "/dev/zero", "--frames", "2"},
+        {"--scene-file", scene_, "--input", fifo, "--frames", "2"},
+        {"--scene-file", scene_, "--input", "/dev/zero", "--frames", "2"},
+    };
+    for (const auto& args : cases) {
+        auto r = Headless(args);
+        EXPECT_EQ(r.code, 0) << args[1] << args.back() << r.err;
+        EXPECT_NE(r.out.find("not a regular file"), std::string::npos) << r.out;
+        EXPECT_TRUE(r.Last().starts_with("{\"frames\":2,")) << r.Last();
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_.path() / "data" / "settings.json")); // never moved aside
+}
+
+TEST(ContentCheck, EachErrorOnceAndNoLinkOutOfTheContentFolder) {
+    TempFolder dir;
+    dir.Write("content/scenes/build.json", R"({"scenes":["scenes/good.json","scenes/gone.json"]})");
+    dir.Write("content/scenes/good.json", R"({"objects":[{"name":"A\u0007\nerror: forged","tag":5}]})");
+    dir.Write("content/scenes/other.json", R"({"objects":[{"name":"B"}]})");
+    const auto secret = dir.Write("outside/secret.json", R"({"objects":[{"name":"S","bogus":1}]})");
+    fs::create_symlink(secret, dir.path() / "content/scenes/link.json");
+    dir.Write("content/anim/short.json", R"({"length": 1e-30, "wrapMode": "loop"})");
+    auto r = RunNightfront(dir, {"--check-content", "--content", (dir.path() / "content").string()});
+    EXPECT_EQ(r.code, 1);
+    int missing = 0, forged = 0;
+    for (const auto& line : r.lines) {
+        missing += line.find("gone.json: file not found") != std::string::npos;
+        forged += line.starts_with("error: forged");
+    }
+    EXPECT_EQ(missing, 1) << r.out;
+    EXPECT_EQ(forged, 0) << r.out;
+    EXPECT_NE(r.out.find("A\\x07\\x0aerror: forged"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("link.json: leads out of the content folder"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("bogus"), std::string::npos) << r.out; // the linked file was never read
+    EXPECT_NE(r.out.find("kMinClipLength"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, CleanContentPasses) {

@@ -4,10 +4,13 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,6 +326,136 @@ TEST_P(KilledWriterTest, NextLoadReadsOldOrNewAndClearsTemporaries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledWriterTest, ::testing::ValuesIn(kAllSteps), StepTestName);
+
+// A file that cannot be read is not corrupt: it may hold all the progress behind a passing
+// fault. It stays where it is, byte for byte, and this run never saves over it.
+enum class Unreadable { Folder, Fifo, NoDescriptors, NoPermission };
+
+class UnreadableFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableFileTest, IsKeptInPlaceAndNeverSavedOver) {
+    const Unreadable how = GetParam();
+    const std::string progress = "{\"LevelReached\": 7}";
+    if (how == Unreadable::Folder) fs::create_directories(file_);
+    if (how == Unreadable::Fifo) {
+        ASSERT_EQ(::mkfifo(file_.c_str(), 0644), 0);
+    }
+    if (how == Unreadable::NoDescriptors || how == Unreadable::NoPermission) WriteFile(file_, progress);
+    if (how == Unreadable::NoPermission) {
+        if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+        fs::permissions(file_, fs::perms::none);
+    }
+    // Run in a child: the descriptor case uses them all up.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log log;
+        std::vector<int> held;
+        if (how == Unreadable::NoDescriptors) {
+            rlimit lim{64, 64};
+            ::setrlimit(RLIMIT_NOFILE, &lim);
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+                held.push_back(fd);
+        }
+        SettingsStore store(file_, log);
+        for (int fd : held)
+            ::close(fd);
+        int code = 0;
+        if (!store.All().empty()) code |= 1;
+        if (!store.ReadOnly()) code |= 2;
+        if (!log.Contains(file_.string() + ": ") || !log.Contains("left as it is")) code |= 4;
+        store.SetInt("LevelReached", 1);
+        store.SetInt("TotalCoins", 5);
+        if (store.Saved()) code |= 8;
+        if (log.Count("settings: not saving " + file_.string() +
+                      " because it could not be read; changes stay in memory") != 1)
+            code |= 16;
+        std::_Exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 values, 2 not read-only, 4 no message, 8 saved, 16 refusal";
+    EXPECT_TRUE(Asides().empty());
+    EXPECT_TRUE(Temps().empty());
+    if (how == Unreadable::Folder) {
+        EXPECT_TRUE(fs::is_directory(file_));
+    }
+    if (how == Unreadable::Fifo) {
+        EXPECT_TRUE(fs::is_fifo(file_));
+    }
+    if (how == Unreadable::NoDescriptors || how == Unreadable::NoPermission) {
+        fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadFile(file_), progress);
+    }
+}
+
+std::string UnreadableName(const ::testing::TestParamInfo<Unreadable>& info) {
+    static const char* const kNames[] = {"Folder", "Fifo", "NoDescriptors", "NoPermission"};
+    return kNames[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnreadableFileTest,
+                         ::testing::Values(Unreadable::Folder, Unreadable::Fifo, Unreadable::NoDescriptors,
+                                           Unreadable::NoPermission),
+                         UnreadableName);
+
+// Two games on one data folder: the second reads, says so, and writes nothing, so neither can
+// remove the other's temporary file or lose the other's saves.
+TEST_F(SettingsStoreTest, SecondStoreOnTheFileIsReadOnlyUntilTheFirstCloses) {
+    Log firstLog;
+    auto first = std::make_unique<SettingsStore>(file_, firstLog);
+    first->SetInt("LevelReached", 2);
+    WriteFile(dir_ / "settings.json.tmp-999999-0", "in flight"); // as if the first were mid-save
+    {
+        Log log;
+        SettingsStore second(file_, log);
+        EXPECT_TRUE(second.ReadOnly());
+        EXPECT_EQ(second.GetInt("LevelReached"), 2);
+        EXPECT_EQ(log.ErrorCount(), 0);
+        EXPECT_TRUE(log.Contains("in use by another running game"));
+        second.SetInt("LevelReached", 9);
+        EXPECT_FALSE(second.Saved());
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_EQ(Temps(), std::vector<std::string>{"settings.json.tmp-999999-0"});
+    }
+    first->SetInt("TotalCoins", 3);
+    EXPECT_TRUE(first->Saved());
+    EXPECT_EQ(firstLog.ErrorCount(), 0);
+    first.reset();
+    Log log;
+    SettingsStore third(file_, log);
+    EXPECT_FALSE(third.ReadOnly());
+    EXPECT_TRUE(Temps().empty()); // the lock holder clears leftovers
+    EXPECT_EQ(third.GetInt("LevelReached"), 2);
+    EXPECT_EQ(third.GetInt("TotalCoins"), 3);
+}
+
+// Many saves from two processes at once: every save of the lock holder lands, none of the
+// other's does, and the file always parses.
+TEST_F(SettingsStoreTest, TwoProcessesSavingTogetherNeverBreakTheFile) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log log;
+        SettingsStore store(file_, log);
+        for (int i = 0; i < 120; ++i)
+            store.SetInt("Child", i);
+        std::_Exit(0);
+    }
+    Log log;
+    SettingsStore store(file_, log);
+    for (int i = 0; i < 120; ++i)
+        store.SetInt("Parent", i);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    auto values = Reload();
+    // Whichever took the lock first saved all of its changes; the other saved none.
+    const bool parentWrote = store.Saved();
+    EXPECT_EQ(values.count("Parent") == 1, parentWrote);
+    EXPECT_EQ(values[parentWrote ? "Parent" : "Child"], 119);
+    EXPECT_TRUE(Asides().empty());
+}
 
 struct DataDirCase {
     const char* name;

@@ -1,4 +1,5 @@
 #include "engine/render/Mesh.h"
+#include "engine/scene/AssetCache.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,41 @@ TEST(ObjMeshes, LoadMirroredIntoEngineSpaceAndRejectBadFiles) {
     EXPECT_FALSE(Mesh::LoadObj(dir / "missing.obj", error));
     EXPECT_NE(error.find("missing.obj"), std::string::npos) << error;
     fs::remove_all(dir);
+}
+
+// A material library is a file reference like any other: inside the content folder and a regular
+// file, or the mesh is refused naming it. The reader never opens it on its own.
+TEST(ObjMeshes, MaterialLibrariesFollowTheContentPathRule) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("nf_render_mtl_" + std::to_string(::getpid()));
+    fs::create_directories(root / "content" / "meshes" / "sub");
+    SetContentRoot(root / "content");
+    std::ofstream(root / "content" / "meshes" / "ok.mtl") << "newmtl Wood\nKd 1 0 0\n";
+    std::ofstream(root / "outside.mtl") << "newmtl Secret\n";
+    const std::string tri = "v 0 0 1\nv 1 0 1\nv 0 1 1\nf 1 2 3\n";
+    struct Case {
+        const char* lib;
+        bool loads;
+    };
+    for (const Case& c :
+         {Case{"ok.mtl", true}, Case{"../meshes/ok.mtl", true}, Case{"missing.mtl", true},
+          Case{"../../../outside.mtl", false}, Case{"../../outside.mtl", true}, Case{"/dev/zero", false},
+          Case{"../../../../etc/passwd", false}, Case{"../sub", false}}) {
+        const fs::path obj = root / "content" / "meshes" / "sub" / "m.obj";
+        std::ofstream(obj) << "mtllib " << c.lib << "\n" << tri;
+        // From the mesh's own folder: "../../outside.mtl" is content/outside.mtl (absent), "../sub" a folder.
+        std::string error;
+        auto m = Mesh::LoadObj(obj, error);
+        EXPECT_EQ(m != nullptr, c.loads) << c.lib << ": " << error;
+        if (!c.loads) {
+            EXPECT_NE(error.find(std::string("mtllib \"") + c.lib + "\""), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(Mesh::LoadObj("/dev/zero", error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    SetContentRoot("content");
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -1,4 +1,7 @@
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/Limits.h"
 #include "engine/render/Particles.h"
+#include "engine/render/Register.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
@@ -72,6 +75,32 @@ TEST_F(Particles, MoveAlongTheConeWithGravityAndFadeOverLife) {
     EXPECT_NEAR(q.position.x, 0, 1e-4);
     EXPECT_NEAR(p.ColorAt(q).a, 0.5f, 0.01f);
     EXPECT_NEAR(p.SizeAt(q), 2, 0.02f);
+}
+
+// A file asking for two billion particles gets one error naming the limit and keeps the
+// defaults; code setting the field past the limit is held to it.
+TEST_F(Particles, CountsPastTheLimitAreRefusedInFilesAndCappedInCode) {
+    RegisterRenderTypes();
+    RegisterAssetTypes();
+    for (const char* field : {"burstCount", "maxParticles"}) {
+        World w;
+        const std::string scene =
+            std::string(R"({"objects": [{"name": "Fx", "components": [{"type": "ParticleSystem", ")") +
+            field + R"(": 2000000000, "playOnAwake": false}]}]})";
+        ASSERT_TRUE(LoadSceneText(w, scene, "fx.json"));
+        ASSERT_EQ(w.log().ErrorCount(), 1) << field;
+        const std::string& line = w.log().Lines().back().text;
+        EXPECT_NE(line.find(std::string("fx.json: Fx: ParticleSystem.") + field), std::string::npos) << line;
+        EXPECT_NE(line.find("kMaxParticlesPerSystem"), std::string::npos) << line;
+        auto* p = w.FindByPath("Fx")->GetComponent<ParticleSystem>();
+        EXPECT_EQ(p->burstCount, 0);
+        EXPECT_EQ(p->maxParticles, 200);
+    }
+    auto& p = Make();
+    p.maxParticles = 2000000000;
+    p.startLifetime = 5;
+    p.Emit(2000000000);
+    EXPECT_EQ(int(p.Particles().size()), kMaxParticlesPerSystem);
 }
 
 } // namespace

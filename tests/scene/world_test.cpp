@@ -188,3 +188,46 @@ TEST(Screen, DensityFallsBackToADesktopsAndFollowsTheScale) {
 
 } // namespace
 } // namespace nf
+
+namespace nf {
+namespace {
+
+struct Counted : Component {
+    static inline int destroyed = 0;
+    void OnDestroy() override { ++destroyed; }
+};
+
+// A scene swap of many root objects: every old one ends once, every kept one stays, and the
+// roots list holds exactly the kept ones. (Its cost is in bench/scene.)
+TEST_F(WorldTest, ReplacingALargeSceneEndsEveryOldObjectOnceAndKeepsTheNew) {
+    constexpr int kOld = 100000, kNew = 1000;
+    Counted::destroyed = 0;
+    world.BeginBatch();
+    for (int i = 0; i < kOld; ++i)
+        world.CreateObject("old").AddComponent<Counted>();
+    std::vector<SceneObject*> keep;
+    for (int i = 0; i < kNew; ++i)
+        keep.push_back(&world.CreateObject("new" + std::to_string(i)));
+    world.EndBatch();
+    world.ReplaceScene(keep);
+    EXPECT_EQ(Counted::destroyed, kOld);
+    EXPECT_EQ(world.Roots(), keep);
+    int objects = 0;
+    world.ForEachObject([&](const SceneObject&) { ++objects; });
+    EXPECT_EQ(objects, kNew);
+}
+
+TEST_F(WorldTest, ManyObjectsDestroyedInOneFrameLeaveTheRestInOrder) {
+    std::vector<SceneObject*> all;
+    for (int i = 0; i < 20000; ++i)
+        all.push_back(&world.CreateObject(std::to_string(i)));
+    for (int i = 0; i < 20000; i += 2)
+        world.Destroy(*all[size_t(i)], i % 4 == 0 ? 0.0 : 0.001);
+    world.Frame(1.0f / 60);
+    ASSERT_EQ(world.Roots().size(), 10000u);
+    for (size_t i = 0; i < world.Roots().size(); ++i)
+        EXPECT_EQ(world.Roots()[i], all[2 * i + 1]);
+}
+
+} // namespace
+} // namespace nf

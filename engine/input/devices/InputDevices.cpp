@@ -221,9 +221,7 @@ bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& l
     };
     auto number = [&](const nlohmann::json& e, const char* field, float& out) {
         if (!e.contains(field)) return true;
-        if (!e[field].is_number() || !std::isfinite(e[field].get<double>())) return false;
-        out = e[field].get<float>();
-        return true;
+        return JsonFloat(e[field], out); // finite and within float range
     };
     auto entries = list("keyAxes");
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -400,6 +400,21 @@ INSTANTIATE_TEST_SUITE_P(Buttons, CanvasTaps,
                                                    "Hud/MissionComplete/MainMenu"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The main menu has no touch set: a finger is a tap, on a phone-sized screen too.
+TEST_F(Devices, AFingerTapsAMissionButtonInTheMainMenu) {
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    devices_ = std::make_unique<InputDevices>(input());
+    AttachDevices(app(), *devices_);
+    Screen s = Screen::ForWindow(2400, 1080);
+    s.pixelsPerMm = 400 / 25.4f;
+    world().screen() = s;
+    Frames(2);
+    const int loads = app().scenes().LoadsCompleted();
+    Tap(Centre(CanvasRect("MenuCanvas/Missions/Mission0")));
+    EXPECT_TRUE(FramesUntilLoaded(loads));
+    EXPECT_NE(world().FindByPath("Levels"), nullptr) << "the mission scene came";
+}
+
 TEST_F(Devices, TheSetShowsAfterAFingerAndHidesAfterAKey) {
     StartMission();
     EXPECT_FALSE(Set().Shown()) << "no finger yet on a desktop";

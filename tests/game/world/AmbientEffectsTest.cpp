@@ -121,6 +121,28 @@ TEST_F(AmbientEffectsTest, FadeLightWithoutALightRemovesItself) {
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
+TEST_F(AmbientEffectsTest, TheShippedExplosionsFlashFadesOutBeforeItGoes) {
+    SceneObject* e = Spawn("templates/world/explosion.json", {0, 0.2f, 0});
+    ASSERT_NE(e, nullptr);
+    Ref<SceneObject> flash = MakeRef(e->Child("Flash"));
+    ASSERT_TRUE(flash);
+    Light* light = flash->GetComponent<Light>();
+    ASSERT_NE(light, nullptr);
+    const float full = light->intensity;
+    Frames(2);
+    float last = light->intensity;
+    EXPECT_LT(last, full);
+    int dimmer = 0;
+    for (int i = 0; i < 30 && flash; ++i) {
+        Frames(1);
+        if (!flash) break;
+        dimmer += light->intensity < last;
+        last = light->intensity;
+    }
+    EXPECT_GE(dimmer, 8); // about 0.25 s of frames, each darker than the one before
+    EXPECT_LT(last, 0.2f * full);
+}
+
 TEST_F(AmbientEffectsTest, ABillboardWithNoCameraKeepsItsOrientationAndDestroyerDoesNothing) {
     ASSERT_TRUE(LoadScene(R"({"objects":[
       {"name":"Cam","tag":"MainCamera","position":[10,2,0],"components":[{"type":"Camera"}]},

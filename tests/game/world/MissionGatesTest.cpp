@@ -54,8 +54,9 @@ protected:
         return -1;
     }
     // Loads the mission scene with mission m selected.
-    void StartMission(int m, int width = 1280, int height = 720) {
-        world().screen() = {width, height};
+    void StartMission(int m, int width = 1280, int height = 720, float dpi = 0) {
+        world().screen() = Screen::ForWindow(width, height);
+        world().screen().pixelsPerMm = dpi / 25.4f;
         settings().SetInt(key::SelectedLevel, m);
         ASSERT_TRUE(app().scenes().LoadSceneNow(scene::Missions));
         Frames(2);
@@ -122,10 +123,11 @@ TEST_F(ShippedMissions, TheHeadlessBotRunCompletesTheGatesMission) {
     ASSERT_GE(m, 0);
     const auto dir = std::filesystem::temp_directory_path() / ("nf_gates_bot_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    const std::string cmd = std::string(NF_NIGHTFRONT) + " --headless --scene 2 --bot --seconds 240 --set SelectedLevel=" +
-                            std::to_string(m) + " --set LevelReached=" + std::to_string(m) + " --data-dir " +
-                            dir.string() + " --dump " + kGates + "/Gate:Gate.state --dump " + kGates +
-                            "/Lift:PlatformActivate.state 2>/dev/null";
+    const std::string cmd =
+        std::string(NF_NIGHTFRONT) +
+        " --headless --scene 2 --bot --seconds 240 --set SelectedLevel=" + std::to_string(m) +
+        " --set LevelReached=" + std::to_string(m) + " --data-dir " + dir.string() + " --dump " + kGates +
+        "/Gate:Gate.state --dump " + kGates + "/Lift:PlatformActivate.state 2>/dev/null";
     std::string summary;
     int errorLines = 0;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -144,7 +146,8 @@ TEST_F(ShippedMissions, TheHeadlessBotRunCompletesTheGatesMission) {
     EXPECT_NE(summary.find("\"LevelReached\":" + std::to_string(m + 1)), std::string::npos) << summary;
     EXPECT_NE(summary.find("Gate:Gate.state\":1"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Lift:PlatformActivate.state\":1"), std::string::npos) << summary;
-    EXPECT_LT(std::atoi(summary.c_str() + summary.find(':') + 1), 240 * 60) << "stopped at the complete screen";
+    EXPECT_LT(std::atoi(summary.c_str() + summary.find(':') + 1), 240 * 60)
+        << "stopped at the complete screen";
 }
 
 TEST_F(ShippedMissions, GatesMissionIsWiredAsDesigned) {
@@ -226,6 +229,7 @@ bool Overlap(GuiRect a, GuiRect b) {
 
 struct Screen2 {
     int width, height;
+    float dpi; // 0: not reported
 };
 class EveryMission : public ShippedMissions, public ::testing::WithParamInterface<Screen2> {};
 
@@ -237,15 +241,16 @@ TEST_P(EveryMission, MapSquareIconsAndBriefingKeepClearOfTheHudAndTouchControls)
     ASSERT_FALSE(names.empty());
     for (size_t m = 0; m < names.size(); ++m) {
         SCOPED_TRACE(names[m]);
-        StartMission(int(m), s.width, s.height);
+        StartMission(int(m), s.width, s.height, s.dpi);
         // The map square: a fifth of the width, 10 from the top-left corner.
         const auto* map = world().FindObjectOfType<Minimap>();
         ASSERT_NE(map, nullptr);
-        const float size = float(2 * (s.width / 10));
+        const Screen& units = world().screen(); // GUI units
+        const float size = float(2 * (units.width / 10));
         const GuiRect square{10, 10, size, size};
         EXPECT_FLOAT_EQ(map->Size(), size);
         ASSERT_TRUE(map->minimapCamera.get() && map->minimapCamera->enabled());
-        EXPECT_NEAR(map->minimapCamera->GetPixelRect().y, float(s.height) - size - 10, 0.01f);
+        EXPECT_NEAR(map->minimapCamera->GetPixelRect().y, float(units.height) - size - 10, 0.01f);
         // Every zombie of the mission and the player have an icon on it.
         const auto& records = MinimapIcons::Of(world()).Records();
         auto marked = [&](const SceneObject* o) {
@@ -273,7 +278,8 @@ TEST_P(EveryMission, MapSquareIconsAndBriefingKeepClearOfTheHudAndTouchControls)
         const GuiRect text = briefing->PixelRect(*story);
         std::vector<std::pair<std::string, GuiRect>> hud{{"map", square}};
         const Canvas* hudCanvas = world().FindByPath("Hud")->GetComponent<Canvas>();
-        for (const char* h : {"Hud/KillsLabel", "Hud/Kills", "Hud/Clock", "Hud/PauseButton"})
+        for (const char* h : {"Hud/KillsLabel", "Hud/Kills", "Hud/Clock", "Hud/PauseButton", "Hud/Objective",
+                              "Hud/ZombiesLeft"})
             hud.emplace_back(h, hudCanvas->PixelRect(Find(h)));
         for (const auto& [name, r] : hud) {
             if (name != "map") {
@@ -281,24 +287,15 @@ TEST_P(EveryMission, MapSquareIconsAndBriefingKeepClearOfTheHudAndTouchControls)
             }
             EXPECT_FALSE(Overlap(r, text)) << name << " under the briefing";
         }
-        // Touch controls: the scene's sets, or the engine's default set where the scene has none.
-        std::vector<const TouchControls*> sets;
-        for (const TouchControls* t : world().FindObjectsOfType<TouchControls>())
-            sets.push_back(t);
-        TouchControls* fallback = nullptr;
-        if (sets.empty()) {
-            fallback = &world().CreateObject("DefaultTouch").AddComponent<TouchControls>();
-            fallback->buttons.push_back({});
-            sets.push_back(fallback);
-        }
+        // The touch set as a phone lays it out: every control clear of the map and the briefing.
+        const auto sets = world().FindObjectsOfType<TouchControls>();
+        ASSERT_FALSE(sets.empty()) << "the mission scene has no touch set";
         for (const TouchControls* t : sets) {
-            const Vec2 c = t->StickCenter();
-            const float r = t->StickRadiusPixels();
-            const GuiRect stick{c.x - r, c.y - r, 2 * r, 2 * r};
-            for (const GuiRect& mine : {square, text}) {
-                EXPECT_FALSE(Overlap(stick, mine)) << "stick";
-                for (size_t b = 0; b < t->buttons.size(); ++b)
-                    EXPECT_FALSE(Overlap(t->ButtonRect(b), mine)) << t->buttons[b].label;
+            const std::vector<GuiRect> controls = t->ControlRects();
+            for (size_t i = 0; i < controls.size(); ++i) {
+                const std::string name = i == 0 ? "stick" : t->buttons[i - 1].label;
+                EXPECT_FALSE(Overlap(controls[i], square)) << name << " over the map square";
+                EXPECT_FALSE(Overlap(controls[i], text)) << name << " over the briefing";
             }
         }
         Seconds(8.2);
@@ -307,7 +304,9 @@ TEST_P(EveryMission, MapSquareIconsAndBriefingKeepClearOfTheHudAndTouchControls)
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, EveryMission, ::testing::Values(Screen2{1280, 720}, Screen2{2400, 1080}));
+INSTANTIATE_TEST_SUITE_P(Screens, EveryMission,
+                         ::testing::Values(Screen2{1280, 720, 96}, Screen2{2400, 1080, 400},
+                                           Screen2{2048, 1536, 264}, Screen2{2400, 1080, 0}));
 
 } // namespace
 } // namespace nf::testing
