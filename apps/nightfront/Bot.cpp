@@ -64,6 +64,7 @@ void Bot::Feed(Input& in) {
     SceneObject* eye = world.FindWithTag(tag::MainCamera);
     if (!player || !eye || MissionComplete()) return;
     if (mechanisms_.Feed(in, world, *eye)) return;
+    if (waterworks_.Feed(in, world, *player, *eye)) return;
 
     // The nearest zombie still standing.
     const Vec3 from = eye->Position();

@@ -6,6 +6,7 @@
 #include "apps/nightfront/BotMechanisms.h"
 #include "apps/nightfront/BotRange.h"
 #include "apps/nightfront/BotVehicle.h"
+#include "apps/nightfront/BotWaterworks.h"
 #include "engine/input/Input.h"
 
 namespace nf {
@@ -22,6 +23,7 @@ public:
     // True once the mission-complete screen shows (on the range: the run's results).
     bool MissionComplete() const;
     int Shots() const { return shots_ + range_.Shots(); }
+    const BotWaterworks& waterworks() const { return waterworks_; }
 
 private:
     void Feed(Input& in);
@@ -34,6 +36,7 @@ private:
     RangeBot range_{app_};
     BotMechanisms mechanisms_; // gates and lifts come before the zombies
     BotVehicle vehicle_;       // boards and drives a vehicle where the mission has one
+    BotWaterworks waterworks_; // ladders and water first, where the mission has them
 };
 
 } // namespace nf

@@ -2,15 +2,18 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/app/InputService.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Components.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 #include "game/player/HealthScript.h"
+#include "game/player/UseLadder.h"
 
 #include <cmath>
 
@@ -18,6 +21,18 @@ namespace nf {
 
 namespace {
 const MessageName kJumpLand{"JumpLand"};
+
+// Water: the player floats with its position this far above the water's reference height,
+// and its head is under at this height or lower.
+constexpr float kFloatAbove = 0.9f;
+constexpr float kHeadUnderAbove = 0.4f;
+constexpr float kStrokeSpeed = 6; // units/s at the start of a stroke
+constexpr float kStrokeFade = 4;  // units/s lost per second; a new stroke at 1
+constexpr float kPaddleSpeed = 2; // units/s without strokes
+constexpr float kBreathHold = 15; // s under water before the first drowning damage
+constexpr float kDrowningEvery = 3;
+constexpr int kDrowningDamage = 10;
+constexpr float kInhaleAfter = 5; // s under water after which surfacing gasps
 
 // Free height needed to stand up, and to rise from prone to a crouch.
 constexpr float kStandClearance = 1.6f;
@@ -59,8 +74,9 @@ void FPSController::Update() {
     const float f = (h != 0 && v != 0) ? 0.7071f : 1.0f;
 
     if (onLadder) {
-        // The ladder component climbs us in its LadderUpdate; here only the bookkeeping that
-        // makes leaving the ladder start a fresh fall measurement.
+        // The ladder component climbs us; the bookkeeping makes leaving the ladder start a
+        // fresh fall measurement from where it was left.
+        if (UseLadder* ladder = useladder.get()) ladder->LadderUpdate();
         highestPoint = self.Position().y;
         run = false;
         fallDistance = 0;
@@ -69,7 +85,16 @@ void FPSController::Update() {
         CrossFade(cameraAnimations, idleAnimation);
         return;
     }
-    if (swimming) grounded = false; // water moves are airborne moves
+    if (swimming) {
+        // Water moves are airborne moves, lying flat, with no fall to measure.
+        grounded = false;
+        highestPoint = self.Position().y;
+        run = false;
+        fallDistance = 0;
+        state = kProne;
+        CrossFade(walkRunAnim, idleAnimation);
+        CrossFade(cameraAnimations, idleAnimation);
+    }
 
     if (grounded) {
         gravity = baseGravity;
@@ -142,7 +167,7 @@ void FPSController::Update() {
             moveDirection.z = v * speed;
             moveDirection = self.TransformDirection(moveDirection);
         }
-        // Swimming strokes plug in here.
+        if (swimming) SwimMoves(h, v, dt);
     }
 
     if (grounded) {
@@ -241,7 +266,7 @@ void FPSController::ApplyBodyHeight(float dt) {
 
 void FPSController::LateUpdate() {
     lastPosition = currentPosition;
-    // Water steps plug in here.
+    if (swimming) WaterLateSteps();
 }
 
 void FPSController::CheckDistance() {
@@ -301,6 +326,91 @@ void FPSController::OffLadder(Vec3 /*ladderMovement*/) {
     const Input& in = world().GetOrAddService<InputService>().input();
     // Climbing off the top: a small push forward onto the ledge.
     if (in.GetAxis(axis_name::Vertical) > 0) moveDirection = Normalized(object().Forward()) * 5.0f;
+}
+
+void FPSController::PlayerInWater(float s) {
+    waterLevel = s + kFloatAbove;
+    underwaterLevel = s + kHeadUnderAbove;
+    if (BlurEffect* b = blur.get()) b->SetEnabled(true);
+    // Cuts an inhale still playing from the last dive.
+    if (AudioSource* own = object().GetComponent<AudioSource>(); own && own->IsPlaying()) own->Stop();
+    if (AudioSource* loop = aSource.get(); loop && !loop->IsPlaying()) loop->Play();
+    if (!swimming) {
+        if (WeaponManager* inventory = wm.get()) inventory->EnterWater();
+        SceneObject& self = object();
+        const Vec3 p = self.Position();
+        const Quat r = self.Rotation();
+        auto splash = [&](Vec3 at) {
+            if (const Template* t = waterSplash.get()) Instantiate(world(), *t, at, r);
+        };
+        AudioSource* entry = waterSource.get();
+        if (grounded) { // wading in
+            splash(p + Vec3(0, -0.5f, 0));
+            if (entry && enterPool) entry->PlayOneShot(enterPool, 1);
+        } else { // dropping in
+            splash(p + Vec3(0, 0.5f, 0.2f));
+            splash(p);
+            splash(p + Vec3(0, -0.5f, 0.5f));
+            if (entry && enterPoolSplash) entry->PlayOneShot(enterPoolSplash, 1);
+        }
+    }
+    underWater = true;
+    swimming = true;
+}
+
+void FPSController::SwimMoves(float h, float v, float dt) {
+    const Input& in = world().GetOrAddService<InputService>().input();
+    SceneObject& self = object();
+    if (swimAccel > 0) swimAccel -= kStrokeFade * dt;
+    if (in.GetButton(button::Run)) {
+        // A stroke along the view, never up out of the water.
+        if (const SceneObject* pivot = cameraGO.get()) {
+            const Vec3 d = pivot->Forward();
+            const float y = (self.Position().y >= waterLevel && d.y > 0) ? 0.0f : d.y;
+            if (swimAccel <= 1) {
+                StartRoutine(FallCamera({7, random().Range(-5.0f, 5.0f), 0}, 0.15f));
+                swimAccel = kStrokeSpeed;
+            }
+            moveDirection = Vec3(d.x, y, d.z) * swimAccel;
+        }
+    } else {
+        moveDirection.x = kPaddleSpeed * h;
+        moveDirection.z = kPaddleSpeed * v;
+        moveDirection = self.TransformDirection(moveDirection);
+    }
+    if (underWater) {
+        underWaterTimer += dt;
+        if (underWaterTimer > kBreathHold) {
+            const float pitch = random().Range(-2.0f, 5.0f);
+            const float yaw = random().Range(-7.0f, 7.0f);
+            StartRoutine(FallCamera({pitch, yaw, 0}, 0.1f));
+            if (HealthScript* health = hs.get()) health->PlayerDamage(kDrowningDamage);
+            underWaterTimer = kBreathHold - kDrowningEvery;
+        }
+    }
+}
+
+void FPSController::WaterLateSteps() {
+    const float y = object().Position().y;
+    // Buoyancy toward the surface: fast when deep, slow near it. A stroke replaces it.
+    moveDirection.y = underwaterLevel - y + (kFloatAbove - kHeadUnderAbove);
+    if (y > underwaterLevel) {
+        if (underWaterTimer > kInhaleAfter) {
+            if (AudioSource* own = object().GetComponent<AudioSource>()) {
+                own->clip = inhale;
+                own->Play();
+            }
+        }
+        underWater = false;
+        underWaterTimer = 0;
+        if (BlurEffect* b = blur.get()) b->SetEnabled(false);
+        if (AudioSource* loop = aSource.get()) loop->Stop();
+    }
+    if (y > waterLevel && grounded) {
+        swimming = false;
+        if (WeaponManager* inventory = wm.get()) inventory->ExitWater();
+        state = kStanding;
+    }
 }
 
 } // namespace nf

@@ -25,6 +25,7 @@ struct AudioClip;
 class BlurEffect;
 class HealthScript;
 class Template;
+class UseLadder;
 
 class FPSController : public Component {
 public:
@@ -69,7 +70,7 @@ public:
     int state = kStanding;            // 0 standing, 1 crouching, 2 prone; read by footsteps
     float adjustAnimSpeed = 7;        // ground speed / this = walk clip speed
     bool onLadder = false;            // latched to a ladder
-    Ref<Component> useladder;         // the ladder component (LadderUpdate) while onLadder
+    Ref<UseLadder> useladder;         // climbs us (LadderUpdate) while onLadder
     Vec3 currentPosition{0};          // position sampled on airborne frames
     Vec3 lastPosition{0};             // currentPosition of the previous frame
     float highestPoint = 0;           // highest height since leaving the ground
@@ -115,10 +116,14 @@ public:
     // Ladder hooks; the ladder component calls them.
     void OnLadder();
     void OffLadder(Vec3 ladderMovement);
+    // Water hooks: the water volume's message with its reference height starts swimming.
+    void PlayerInWater(float s);
 
 private:
     void ApplyBodyHeight(float dt);
     void StartLandingRoutine();
+    void SwimMoves(float h, float v, float dt);
+    void WaterLateSteps();
 };
 
 } // namespace nf

@@ -15,13 +15,17 @@
 #include "game/player/Delayeffect.h"
 #include "game/player/FPSController.h"
 #include "game/player/FlashLight.h"
+#include "game/player/FootSteps.h"
 #include "game/player/HeadLook.h"
 #include "game/player/HealthScript.h"
+#include "game/player/Ladder.h"
 #include "game/player/LockCursor.h"
 #include "game/player/MouseLook.h"
 #include "game/player/PlayerSpawner.h"
+#include "game/player/PoolTrigger.h"
 #include "game/player/StabilizeKickback.h"
 #include "game/player/USE.h"
+#include "game/player/UseLadder.h"
 
 namespace nf {
 
@@ -81,7 +85,30 @@ void RegisterFPSController() {
         .Field("inhale", &FPSController::inhale)
         .Field("fallEffect", &FPSController::fallEffect)
         .Field("fallEffectWep", &FPSController::fallEffectWep)
-        .Field("waterSplash", &FPSController::waterSplash);
+        .Field("waterSplash", &FPSController::waterSplash)
+        .Handler<&FPSController::PlayerInWater>("PlayerInWater");
+}
+
+// Ladders, water volumes and footsteps; the working values stay out of scene files.
+void RegisterLaddersWaterAndSteps() {
+    auto& r = TypeRegistry::Get();
+    r.Add<Ladder>("Ladder").Field("col", &Ladder::col);
+    r.Add<UseLadder>("UseLadder")
+        .Field("climbSpeed", &UseLadder::climbSpeed)
+        .Field("mainCamera", &UseLadder::mainCamera)
+        .Field("controller", &UseLadder::controller)
+        .Field("fpscontroller", &UseLadder::fpscontroller);
+    r.Add<PoolTrigger>("PoolTrigger");
+    r.Add<FootSteps>("FootSteps")
+        .Field("concrete", &FootSteps::concrete)
+        .Field("grass", &FootSteps::grass)
+        .Field("wood", &FootSteps::wood)
+        .Field("dirt", &FootSteps::dirt)
+        .Field("metal", &FootSteps::metal)
+        .Field("soundsGO", &FootSteps::soundsGO)
+        .Field("cc", &FootSteps::cc)
+        .Field("fpscontroller", &FootSteps::fpscontroller)
+        .Handler<&FootSteps::JumpLand>("JumpLand");
 }
 
 void RegisterHealthScript() {
@@ -182,6 +209,7 @@ void RegisterPlayerTypes() {
     RegisterAids();
     RegisterHealthScript();
     RegisterFPSController();
+    RegisterLaddersWaterAndSteps();
 }
 
 } // namespace nf

@@ -1,0 +1,14 @@
+#include "game/player/PoolTrigger.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneObject.h"
+#include "game/conventions/Conventions.h"
+
+namespace nf {
+
+void PoolTrigger::OnTriggerEnter(Collider& other) {
+    if (other.object().tag != tag::Player) return;
+    other.object().SendMessage(msg::PlayerInWater, MessageArg(object().Position().y));
+}
+
+} // namespace nf
