@@ -58,14 +58,17 @@ int main(int argc, char** argv) {
 
     app.scenes().LoadSceneNow(kMissions);
     int missions = 0;
-    if (auto* levels = app.world().FindObjectOfType<nf::LevelManager>()) missions = int(levels->missions.size());
+    if (auto* levels = app.world().FindObjectOfType<nf::LevelManager>())
+        missions = int(levels->missions.size());
     if (missions == 0) {
         std::fprintf(stderr, "soak: no missions found\n");
         return 1;
     }
 
     const auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     Sample first, last;
     long peak = 0;
     int runs = 0, completed = 0;
@@ -91,14 +94,15 @@ int main(int argc, char** argv) {
         if (runs == 0) first = s;
         last = s;
         peak = std::max(peak, s.rss);
-        std::printf("%d %d %d %d %ld %d %zu\n", runs, m, int(f < 240 * 60), f, s.rss, s.objects, s.components);
+        std::printf("%d %d %d %d %ld %d %zu\n", runs, m, int(f < 240 * 60), f, s.rss, s.objects,
+                    s.components);
         std::fflush(stdout);
         ++runs;
     }
     std::printf("soak: %.1f min, %d runs (%d completed), %ld frames; rss %ld -> %ld KiB (peak %ld); "
                 "menu objects %d -> %d, components %zu -> %zu\n",
-                elapsed() / 60, runs, completed, frames, first.rss, last.rss, peak, first.objects, last.objects,
-                first.components, last.components);
+                elapsed() / 60, runs, completed, frames, first.rss, last.rss, peak, first.objects,
+                last.objects, first.components, last.components);
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return 0;

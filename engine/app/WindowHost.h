@@ -13,8 +13,8 @@ struct WindowHostOptions {
     std::string screenshot;           // when set: a hidden window, `frames` frames at 1/60 s, then this PNG
     int64_t frames = -1;              // -1 runs until the window closes or the game quits
     std::string* openError = nullptr; // when set, why no window opened goes here, not to the log
-    float renderScale = 1;      // share of the frame the cameras draw at
-    bool adaptiveScale = false; // the governor lowers and raises the scale to hold the frame rate
+    float renderScale = 1;            // share of the frame the cameras draw at
+    bool adaptiveScale = false;       // the governor lowers and raises the scale to hold the frame rate
 };
 
 class InputDevices;

@@ -31,15 +31,17 @@ inline constexpr Vec3 forward{0, 0, 1};
 inline constexpr Quat kIdentity{1, 0, 0, 0};
 
 // Rotations.
-Quat Euler(Vec3 degrees);                   // z, then x, then y
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
-Vec3 EulerAngles(Quat q);                   // each component in [0, 360)
-Quat AngleAxis(float degrees, Vec3 axis);   // axis need not be unit length
+Quat Euler(Vec3 degrees); // z, then x, then y
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3{x, y, z});
+}
+Vec3 EulerAngles(Quat q);                            // each component in [0, 360)
+Quat AngleAxis(float degrees, Vec3 axis);            // axis need not be unit length
 Quat LookRotation(Vec3 forward, Vec3 up = axis::up); // identity for a zero forward
 Quat FromToRotation(Vec3 from, Vec3 to);
-Quat Slerp(Quat a, Quat b, float t);        // t clamped to [0, 1]
+Quat Slerp(Quat a, Quat b, float t); // t clamped to [0, 1]
 Quat Inverse(Quat q);
-float Angle(Quat a, Quat b);                // degrees between two rotations
+float Angle(Quat a, Quat b); // degrees between two rotations
 Vec3 Rotate(Quat q, Vec3 v);
 
 // Vectors.
@@ -47,9 +49,9 @@ float Dot(Vec3 a, Vec3 b);
 Vec3 Cross(Vec3 a, Vec3 b);
 float Length(Vec3 v);
 float Distance(Vec3 a, Vec3 b);
-Vec3 Normalized(Vec3 v);                    // zero stays zero
-float Angle(Vec3 from, Vec3 to);            // unsigned degrees, 0 when either is zero
-Vec3 Lerp(Vec3 a, Vec3 b, float t);         // t clamped
+Vec3 Normalized(Vec3 v);            // zero stays zero
+float Angle(Vec3 from, Vec3 to);    // unsigned degrees, 0 when either is zero
+Vec3 Lerp(Vec3 a, Vec3 b, float t); // t clamped
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 Vec3 ProjectOnPlane(Vec3 v, Vec3 normal);
 
@@ -57,13 +59,13 @@ Vec3 ProjectOnPlane(Vec3 v, Vec3 normal);
 float Clamp(float v, float lo, float hi);
 int Clamp(int v, int lo, int hi);
 float Clamp01(float v);
-float Lerp(float a, float b, float t);      // t clamped
+float Lerp(float a, float b, float t); // t clamped
 float LerpUnclamped(float a, float b, float t);
-float InverseLerp(float a, float b, float v); // clamped; 0 when a == b
+float InverseLerp(float a, float b, float v);  // clamped; 0 when a == b
 float DeltaAngle(float current, float target); // shortest signed difference in (-180, 180]
-float LerpAngle(float a, float b, float t); // the short way round, t clamped
+float LerpAngle(float a, float b, float t);    // the short way round, t clamped
 float MoveTowards(float current, float target, float maxDelta);
-float Repeat(float t, float length);        // t mod length in [0, length)
+float Repeat(float t, float length); // t mod length in [0, length)
 float PingPong(float t, float length);
 float SmoothStep(float from, float to, float t);
 bool Approximately(float a, float b);

@@ -27,10 +27,10 @@ inline constexpr const char* kNavCellHeightKey = "navCellHeight";
 // Adds the world's static colliders as triangles in world space: colliders switched on, on
 // active objects, not triggers, not character movers, not on an object that carries a path
 // agent or below one (switched on or off), with no moving rigid body on the object or a
-// parent (kinematic bodies count as static ground: lifts and gates are walked on). Boxes are exact; spheres and capsules go in as the boxes around them, which keeps
-// agents a little wider of them than needed; all three are solid, so no ground inside them
-// is walkable. Triangle meshes go in as they are, and convex mesh colliders as their
-// triangles (the hull's surface where it matters: the top).
+// parent (kinematic bodies count as static ground: lifts and gates are walked on). Boxes are exact; spheres
+// and capsules go in as the boxes around them, which keeps agents a little wider of them than needed; all
+// three are solid, so no ground inside them is walkable. Triangle meshes go in as they are, and convex mesh
+// colliders as their triangles (the hull's surface where it matters: the top).
 void AddStaticColliderGeometry(World& world, NavGeometry& out);
 
 // The settings a build of this world uses: `base` with the scene's nav keys applied.

@@ -107,7 +107,7 @@ private:
 
 // The SceneObject test comes first so the base-of check never sees that still incomplete type.
 template <class T>
-Ref<T> MakeRef(T* c) requires(!std::is_same_v<T, SceneObject>) && std::is_base_of_v<Component, T> {
+    Ref<T> MakeRef(T* c) requires(!std::is_same_v<T, SceneObject>) && std::is_base_of_v<Component, T> {
     if (!c) return {};
     return Ref<T>::FromOwned(c, c->weak_from_this());
 }

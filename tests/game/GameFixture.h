@@ -73,8 +73,7 @@ protected:
     AudioService* audio() { return world().service<AudioService>(); }
 
     // An asset field's value as a scene file would set it: the path and the loaded file.
-    template <class T>
-    static Asset<T> Load(const std::string& path) {
+    template <class T> static Asset<T> Load(const std::string& path) {
         std::string error;
         Asset<T> a;
         a.path = path;
