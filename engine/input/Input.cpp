@@ -104,12 +104,17 @@ bool Input::GetPointerButtonUp(int button) const {
 
 // Frames.
 
+void Input::AddGyroTurn(Vec2 degrees) {
+    if (std::isfinite(degrees.x) && std::isfinite(degrees.y)) gyroTurn_ += degrees;
+}
+
 void Input::BeginFrame() {
     BeginFrame(frame_ + 1);
 }
 
 void Input::BeginFrame(int64_t frameIndex) {
     frame_ = frameIndex;
+    gyroTurn_ = {};
     auto clear = [](Switch& s) { s.pressed = s.released = false; };
     for (auto& [name, s] : buttons_)
         clear(s);

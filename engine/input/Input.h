@@ -77,6 +77,13 @@ public:
     void NoteDevice(InputSource source);
     bool touchDevice = false; // the platform is a phone or tablet: touch controls always shown
 
+    // Gyro aim: how far the device turned this frame, in degrees (x: yaw to the right, y: pitch
+    // up), summed over the readings that arrived since BeginFrame, which clears it. Back ends
+    // (a phone's sensor, a browser's device orientation) add to it and set gyroAvailable.
+    void AddGyroTurn(Vec2 degrees);
+    Vec2 GyroTurn() const { return gyroTurn_; }
+    bool gyroAvailable = false;
+
     // Fingers for the on-screen controls, in arrival order; Apply of a Touch event queues one.
     void QueueTouch(const TouchEvent& touch);
     std::vector<TouchEvent> TakeTouches();
@@ -135,6 +142,7 @@ private:
     int64_t frame_ = -1;
     InputSource lastDevice_ = InputSource::Script;
     std::vector<TouchEvent> touches_;
+    Vec2 gyroTurn_{};
 
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;

@@ -437,7 +437,8 @@ void GlRenderer::DrawBatches(const CameraPass& pass, const std::vector<DrawBatch
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::DrawParticles(const CameraPass& pass, const RenderSettings& s, RenderStats& stats) {
+void GlRenderer::DrawParticles(const CameraPass& pass, const RenderSettings& s, float share,
+                               RenderStats& stats) {
     if (pass.particles.empty()) return;
     glUseProgram(particle_.id);
     SetFrameUniforms(particle_, pass, s);
@@ -456,11 +457,16 @@ void GlRenderer::DrawParticles(const CameraPass& pass, const RenderSettings& s, 
         const auto& list = ps->Particles();
         if (list.empty()) continue;
         scratch_.clear();
-        for (const Particle& p : list) {
+        // A lower quality draws an even spread of the particles; the simulation keeps them all.
+        share = Clamp01(share);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (share < 1 && std::floor(float(i + 1) * share) == std::floor(float(i) * share)) continue;
+            const Particle& p = list[i];
             Color c = ps->ColorAt(p);
             scratch_.insert(scratch_.end(),
                             {p.position.x, p.position.y, p.position.z, ps->SizeAt(p), c.r, c.g, c.b, c.a});
         }
+        if (scratch_.empty()) continue;
         auto mat = ps->GetMaterial();
         const bool additive = mat->blend == BlendMode::Additive;
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
@@ -471,9 +477,10 @@ void GlRenderer::DrawParticles(const CameraPass& pass, const RenderSettings& s, 
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
                      GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, GLsizei(list.size()));
+        const auto drawn = GLsizei(scratch_.size() / 8);
+        glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, drawn);
         ++stats.drawCalls;
-        stats.particles += int(list.size());
+        stats.particles += int(drawn);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -559,7 +566,7 @@ void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
         }
         DrawBatches(pass, pass.opaque, plan.settings, stats);
         if (plan.skyLast && pass.clear == CameraClearFlags::Skybox) DrawSky(pass, plan.settings, true, stats);
-        DrawParticles(pass, plan.settings, stats);
+        DrawParticles(pass, plan.settings, plan.quality.particles, stats);
         DrawBatches(pass, pass.transparent, plan.settings, stats);
         glDisable(GL_SCISSOR_TEST);
         if (pass.blur) Blur(pass, stats);

@@ -41,7 +41,7 @@ private:
     void SetFrameUniforms(const Program& p, const CameraPass& pass, const RenderSettings& s);
     void DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& batches, const RenderSettings& s,
                      RenderStats& stats);
-    void DrawParticles(const CameraPass& pass, const RenderSettings& s, RenderStats& stats);
+    void DrawParticles(const CameraPass& pass, const RenderSettings& s, float share, RenderStats& stats);
     void Blur(const CameraPass& pass, RenderStats& stats);
     void EnsureTargets(int width, int height, int drawWidth, int drawHeight);
     void BindDraw(); // where the cameras draw: the scene framebuffer, or the smaller one

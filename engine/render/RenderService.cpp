@@ -119,6 +119,8 @@ void RenderService::BuildPlan(FramePlan& plan) {
     const float kx = float(plan.width) / float(std::max(1, screen.width));
     const float ky = float(plan.height) / float(std::max(1, screen.height));
     plan.settings = settings;
+    plan.quality = quality;
+    plan.settings.fog = settings.fog && quality.fog;
     plan.skyLast = skyLast;
 
     // Each renderer once per frame: matrix, bounds, mesh and material.

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Components.h"
 #include "engine/render/Particles.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/scene/World.h"
 
 #include <functional>
@@ -59,7 +60,8 @@ struct FramePlan {
     // The sky goes after the opaque geometry, only where nothing was drawn. Off: the sky first
     // under everything, as a reference for the benchmark.
     bool skyLast = true;
-    RenderSettings settings;
+    RenderSettings settings; // the scene's, with what the quality turns off already off
+    RenderQuality quality;
     std::vector<CameraPass> passes;
     int BatchCount() const;
 };
@@ -70,6 +72,7 @@ public:
     ~RenderService() override;
 
     RenderSettings settings;
+    RenderQuality quality;
     bool skyLast = true; // see FramePlan
     // Share of the frame's width and height the cameras draw at (0.5..1), filtered up after
     // them; the GUI always draws at full resolution.

@@ -151,3 +151,21 @@ TEST(InputCursor, SetCursorLockReportsChanges) {
 
 } // namespace
 } // namespace nf
+
+namespace nf {
+namespace {
+
+TEST(InputGyro, TurnSumsReadingsWithinAFrameAndClearsAtTheNext) {
+    Input in;
+    in.BeginFrame();
+    EXPECT_EQ(in.GyroTurn(), Vec2(0, 0));
+    in.AddGyroTurn({1.5f, -0.5f});
+    in.AddGyroTurn({0.5f, 0.25f});
+    in.AddGyroTurn({std::nanf(""), 3}); // a broken reading is dropped whole
+    EXPECT_EQ(in.GyroTurn(), Vec2(2, -0.25f));
+    in.BeginFrame();
+    EXPECT_EQ(in.GyroTurn(), Vec2(0, 0));
+}
+
+} // namespace
+} // namespace nf

@@ -121,6 +121,20 @@ TEST_F(PlanFixture, BlurFollowsItsComponent) {
     EXPECT_EQ(Plan().passes[0].blur, nullptr);
 }
 
+TEST_F(PlanFixture, QualityTurnsSceneFogOffButNeverOn) {
+    for (bool sceneFog : {false, true})
+        for (QualityPreset preset : {QualityPreset::Low, QualityPreset::Medium, QualityPreset::High}) {
+            rs->settings.fog = sceneFog;
+            rs->quality = RenderQuality::ForPreset(preset);
+            const FramePlan p = Plan();
+            EXPECT_EQ(p.settings.fog, sceneFog && preset != QualityPreset::Low) << QualityPresetName(preset);
+            EXPECT_EQ(p.quality.preset, preset);
+            EXPECT_EQ(ParseQualityPreset(QualityPresetName(preset)), preset);
+        }
+    EXPECT_FALSE(ParseQualityPreset("ultra"));
+    EXPECT_EQ(rs->settings.fog, true); // the scene's own setting is left as it was
+}
+
 TEST_F(PlanFixture, HeadlessFrameDrawsNothingAndHasNoScreenshot) {
     Box({0, 0, 5});
     world.Frame(1.0f / 60);

@@ -196,6 +196,27 @@ TEST_F(DemoScreenshot, BlurSmoothsThePictureWhileSwitchedOn) {
     EXPECT_NEAR(soft.At(int(r.x + r.width / 2), int(r.y + r.height / 2)).g, kDemoMarkerColor.g, 0.05f);
 }
 
+TEST_F(DemoScreenshot, LowerQualityDrawsAShareOfTheParticlesAndKeepsThemAll) {
+    world.Find("Smoke")->SetActive(false); // only the sparks below count
+    SceneObject& o = world.CreateObject("Sparks");
+    o.SetPosition({0, 1, 0});
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.emissionRate = 0;
+    ps.startLifetime = 100;
+    ps.Emit(101);
+    auto* rs = world.service<RenderService>();
+    Shoot(1);
+    const int cameras = rs->Stats().particles / 101; // the map camera may see them too
+    ASSERT_GE(cameras, 1);
+    EXPECT_EQ(rs->Stats().particles, 101 * cameras);
+    for (auto [share, drawn] : {std::pair{0.5f, 50}, {0.25f, 25}, {0.0f, 0}, {1.0f, 101}}) {
+        rs->quality.particles = share;
+        Shoot(1);
+        EXPECT_EQ(rs->Stats().particles, drawn * cameras) << share;
+        EXPECT_EQ(ps.Particles().size(), 101u) << share;
+    }
+}
+
 TEST_F(DemoScreenshot, SharedMaterialChangeShowsOnScreen) {
     Picture before = Shoot();
     auto mat = scene.box->GetComponent<MeshRenderer>()->SharedMaterial();
