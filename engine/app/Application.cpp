@@ -14,6 +14,7 @@ Application::Application(AppConfig config) : world_(std::make_unique<World>(conf
     dataDir_ = config.dataDir.empty() ? SettingsStore::DefaultDataDir() : config.dataDir;
     inputService_ = &world_->AddService<InputService>(*world_);
     settings_ = &world_->AddService<SettingsService>(*world_, dataDir_ / "settings.json");
+    options_ = &world_->AddService<OptionsService>(*world_, dataDir_ / "options.json");
     app_ = &world_->AddService<AppServices>(*world_);
     ads_ = &world_->AddService<AdvertisingService>(*world_);
     scenes_ = &world_->AddService<SceneManager>(*world_);

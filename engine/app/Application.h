@@ -5,6 +5,7 @@
 #include "engine/app/Advertising.h"
 #include "engine/app/AppServices.h"
 #include "engine/app/InputService.h"
+#include "engine/app/Options.h"
 #include "engine/app/SceneManager.h"
 #include "engine/app/SettingsService.h"
 #include "engine/scene/World.h"
@@ -17,8 +18,9 @@ namespace nf {
 
 struct AppConfig {
     std::filesystem::path contentRoot; // empty keeps the current ContentRoot()
-    std::filesystem::path dataDir;     // where settings.json lives; empty: SettingsStore::DefaultDataDir()
-    uint64_t seed = 1;                 // the world's random stream
+    std::filesystem::path
+        dataDir;       // where settings.json and options.json live; empty: SettingsStore::DefaultDataDir()
+    uint64_t seed = 1; // the world's random stream
     std::string applicationIdentifier = "com.nightfront.game";
     Log::Sink logSink;      // set before anything can log, so load errors show too
     bool captureLog = true; // keep lines in memory (tests); long runs switch it off
@@ -35,6 +37,7 @@ public:
     Input& input() { return inputService_->input(); }
     InputService& inputService() { return *inputService_; }
     SettingsStore& settings() { return settings_->store(); }
+    OptionsService& options() { return *options_; }
     SceneManager& scenes() { return *scenes_; }
     AppServices& app() { return *app_; }
     AdvertisingService& advertising() { return *ads_; }
@@ -49,6 +52,7 @@ private:
     std::filesystem::path dataDir_;
     InputService* inputService_ = nullptr;
     SettingsService* settings_ = nullptr;
+    OptionsService* options_ = nullptr;
     SceneManager* scenes_ = nullptr;
     AppServices* app_ = nullptr;
     AdvertisingService* ads_ = nullptr;

@@ -1,7 +1,9 @@
 #include "engine/app/WindowHost.h"
 
 #include "engine/app/FrameStats.h"
+#include "engine/app/KeyBindingsService.h"
 #include "engine/input/devices/InputDevices.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderScaleGovernor.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Window.h"
@@ -17,8 +19,13 @@ namespace nf {
 int AttachDevices(Application& app, InputDevices& devices) {
     World& world = app.world();
     TouchService& touch = TouchService::Of(world); // made here, not while services run
+    KeyBindingsService::Of(world).Attach(&devices);
     return app.inputService().AddFeeder([&app, &devices, &touch, &world](Input&) {
         devices.lookFrozen = world.time().timeScale <= 0; // a paused game turns nothing
+        const Options& o = app.options().options();
+        const float invert = o.invertY ? -1.0f : 1.0f;
+        devices.mouseLookScale = Vec2(float(o.mouseSensitivity) / 100) * Vec2(1, invert);
+        devices.stickLookScale = Vec2(float(o.stickSensitivity) / 100) * Vec2(1, invert);
         devices.pointerCaptureWanted = app.input().pointerCaptureWanted;
         devices.BeginFrame();
         touch.Queue(devices.TakeTouchEvents());
@@ -69,6 +76,26 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     uint64_t last = SDL_GetPerformanceCounter();
     int64_t frame = 0;
     bool running = true;
+    OptionsService& options = app.options();
+    int optionsRevision = -1;
+    // What the player never set stays as the command line and the scene made it.
+    auto applyOptions = [&] {
+        const Options& op = options.options();
+        if (options.IsSet(*FindOption("renderScale")) && !o.adaptiveScale)
+            render.renderScale = float(op.renderScale) / 100;
+        if (options.IsSet(*FindOption("quality")))
+            render.quality = RenderQuality::ForPreset(QualityPreset(std::clamp(op.quality, 0, 2)));
+        if (!shot && options.IsSet(*FindOption("fullscreen")) && window.Fullscreen() != (op.fullscreen != 0))
+            window.SetFullscreen(op.fullscreen != 0);
+        if (!shot && op.windowSize > 0 && size_t(op.windowSize) <= WindowSizes().size() &&
+            !window.Fullscreen()) {
+            const WindowSize ws = WindowSizes()[size_t(op.windowSize - 1)];
+            auto* sdlWindow = static_cast<SDL_Window*>(window.NativeWindow());
+            int w = 0, h = 0;
+            SDL_GetWindowSize(sdlWindow, &w, &h);
+            if (w != ws.width || h != ws.height) SDL_SetWindowSize(sdlWindow, ws.width, ws.height);
+        }
+    };
     while (running && !app.QuitRequested() && (o.frames < 0 || frame < o.frames)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -83,6 +110,10 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
                 window.SetFullscreen(!window.Fullscreen());
         }
         if (window.CloseRequested() || !running) break;
+        if (options.Revision() != optionsRevision) {
+            optionsRevision = options.Revision();
+            applyOptions();
+        }
         SetScreenFromWindow(world, window);
 
         const uint64_t now = SDL_GetPerformanceCounter();
@@ -115,7 +146,10 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         // The cap: the game's target, never above the display's refresh (60 where unknown).
         const int refresh = window.RefreshRate() > 0 ? window.RefreshRate() : 60;
         const int target = app.app().TargetFrameRate();
-        const int fps = target > 0 ? std::min(target, refresh) : refresh;
+        int fps = target > 0 ? std::min(target, refresh) : refresh;
+        static constexpr int kCaps[] = {0, 30, 60, 120};
+        const int cap = kCaps[std::clamp(options.options().frameRateCap, 0, 3)];
+        if (cap > 0) fps = std::min(fps, cap);
         if (!shot) {
             const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
             const double left = 1.0 / fps - spent;
@@ -123,6 +157,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         }
     }
     app.inputService().RemoveFeeder(feeder); // the devices end with this function
+    KeyBindingsService::Of(world).Attach(nullptr);
     if (!shot && overlay.stats().Count() > 0) world.log().Info(overlay.stats().Summarize().Text());
     if (shot) {
         std::string why;

@@ -84,7 +84,9 @@ uint64_t AudioService::StartVoice(AudioSource& source, std::shared_ptr<AudioClip
 void AudioService::PushToOutput(Voice& v, const AudioSource& s) {
     if (!output_ || !v.alSource) return;
     AlOutput::VoiceParams p;
-    p.gain = s.mute ? 0 : std::clamp(s.volume * v.volumeScale, 0.0f, 1.0f);
+    p.gain = s.mute ? 0
+                    : std::clamp(s.volume * v.volumeScale, 0.0f, 1.0f) *
+                          std::clamp(s.music ? musicVolume : effectsVolume, 0.0f, 1.0f);
     p.pitch = s.pitch;
     p.loop = !v.oneShot && s.loop;
     p.spatial = s.spatialBlend >= 0.5f;

@@ -65,7 +65,9 @@ public:
 
     void SetPaused(bool paused); // holds every voice where it is
     bool paused() const { return paused_; }
-    float masterVolume = 1;
+    float masterVolume = 1;  // the listener's gain
+    float effectsVolume = 1; // scales every source not marked as music
+    float musicVolume = 1;   // scales sources marked as music
 
     size_t VoiceCount() const { return voices_.size(); }
 

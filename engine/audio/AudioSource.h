@@ -25,6 +25,7 @@ public:
     float minDistance = 1;   // units; full volume inside
     float maxDistance = 500; // units; no further fading beyond
     bool mute = false;
+    bool music = false; // the music volume scales it instead of the effects volume
 
     void OnEnable() override;
     void OnDisable() override;

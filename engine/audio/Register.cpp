@@ -21,6 +21,7 @@ void RegisterAudioTypes() {
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
         .Field("mute", &AudioSource::mute)
+        .Field("music", &AudioSource::music)
         .Handler<&AudioSource::Play>("Play")
         .Handler<&AudioSource::Stop>("Stop");
     TypeRegistry::Get().Add<AudioListener>("AudioListener");

@@ -47,7 +47,7 @@ void World::EndBatch() {
 }
 
 void World::ReplaceScene(const std::vector<SceneObject*>& keep) {
-    for (auto& s : serviceList_)
+    for (WorldService* s : ServiceSnapshot())
         s->OnClear();
     // Linear in the scene's size: a set of what stays, and roots unlinked in one pass.
     const std::unordered_set<SceneObject*> kept(keep.begin(), keep.end());
@@ -187,7 +187,7 @@ void World::DestroyNow(SceneObject& root, bool unlinkRoot) {
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
         }
-        for (auto& s : serviceList_)
+        for (WorldService* s : ServiceSnapshot())
             s->OnObjectDestroyed(*o);
         o->destroyed_ = true;
     }
@@ -241,7 +241,7 @@ void World::ApplyDestruction() {
 }
 
 void World::Clear() {
-    for (auto& s : serviceList_)
+    for (WorldService* s : ServiceSnapshot())
         s->OnClear();
     auto roots = roots_;
     for (SceneObject* r : roots)
@@ -443,7 +443,7 @@ void World::RunFixedSteps() {
             Component* c = components_[i];
             if (c->live_ && c->started_) c->FixedUpdate();
         }
-        for (auto& s : serviceList_)
+        for (WorldService* s : ServiceSnapshot())
             s->FixedStep(float(step));
         time_.inFixedStep = false;
     }
@@ -495,7 +495,7 @@ void World::Frame(float unscaledDt) {
     // 1: input, before the clock moves, so timeline events see the frame's start time.
     ++tick_;
     log_.BeginFrame();
-    for (auto& s : serviceList_)
+    for (WorldService* s : ServiceSnapshot())
         s->BeginFrame();
 
     const float dt = std::clamp(unscaledDt, 0.0f, time_.maxDeltaTime);
@@ -515,7 +515,7 @@ void World::Frame(float unscaledDt) {
     }
     routines_.ResumeDue(); // 5
     RunInvokes();
-    for (auto& s : serviceList_)
+    for (WorldService* s : ServiceSnapshot())
         s->AfterRoutines(); // 6
     {                       // 7
         const size_t n = components_.size();
@@ -525,10 +525,10 @@ void World::Frame(float unscaledDt) {
         }
     }
     const auto t1 = Clock::now();
-    for (auto& s : serviceList_)
+    for (WorldService* s : ServiceSnapshot())
         s->Render(); // 8
     const auto t2 = Clock::now();
-    for (auto& s : serviceList_)
+    for (WorldService* s : ServiceSnapshot())
         s->BeginGui(); // 9
     {
         const size_t n = components_.size();
@@ -536,15 +536,15 @@ void World::Frame(float unscaledDt) {
             Component* c = components_[i];
             if (!c->live_ || !c->started_) continue;
             c->OnGUI();
-            for (auto& s : serviceList_)
+            for (WorldService* s : ServiceSnapshot())
                 s->AfterComponentGui();
         }
     }
-    for (auto& s : serviceList_)
+    for (WorldService* s : ServiceSnapshot())
         s->EndGui();
     const auto t3 = Clock::now();
     ApplyDestruction(); // 10
-    for (auto& s : serviceList_)
+    for (WorldService* s : ServiceSnapshot())
         s->EndFrame(); // 11
     ++time_.frameCount;
     const auto t4 = Clock::now();

@@ -199,6 +199,15 @@ private:
 
     std::unordered_map<std::type_index, WorldService*> services_;
     std::vector<std::unique_ptr<WorldService>> serviceList_;
+    // The services as they stand: one may be added while the others run (a first sound adds
+    // the audio service from inside a physics step), and the list must not move under the loop.
+    std::vector<WorldService*> ServiceSnapshot() const {
+        std::vector<WorldService*> out;
+        out.reserve(serviceList_.size());
+        for (const auto& s : serviceList_)
+            out.push_back(s.get());
+        return out;
+    }
 };
 
 template <class S, class... Args> S& World::AddService(Args&&... args) {

@@ -76,12 +76,12 @@ GuiRect Canvas::PixelRect(const SceneObject& o) const {
     return {r.x * k, r.y * k, r.width * k, r.height * k};
 }
 
-void Canvas::Collect(GuiService& gui, std::vector<UiCall>& clicks) const {
-    CollectObject(object(), CanvasRect(object()), gui, clicks);
+void Canvas::Collect(GuiService& gui, std::vector<UiCall>& clicks, std::vector<UiFocusItem>* focus) const {
+    CollectObject(object(), CanvasRect(object()), gui, clicks, focus);
 }
 
-void Canvas::CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui,
-                           std::vector<UiCall>& clicks) const {
+void Canvas::CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui, std::vector<UiCall>& clicks,
+                           std::vector<UiFocusItem>* focus) const {
     if (!o.ActiveInHierarchy()) return;
     GuiRect r = parent;
     if (&o != &object())
@@ -104,6 +104,10 @@ void Canvas::CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui
             d.style.background = d.color;
             gui.AddRetained(std::move(d));
             if (img->hidesHud) gui.CoverHud();
+            const Screen& s = world().screen();
+            if (focus && px.x <= 1 && px.y <= 1 && px.x + px.width >= float(s.PixelWidth()) - 1 &&
+                px.y + px.height >= float(s.PixelHeight()) - 1)
+                focus->clear(); // a panel over the whole screen: what is under it takes no focus
         } else if (const auto* txt = dynamic_cast<const UiText*>(c.get())) {
             GuiDraw d;
             d.kind = GuiDraw::Kind::Text;
@@ -121,14 +125,18 @@ void Canvas::CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui
             gui.AddRetained(std::move(d));
         }
     }
-    if (button && button->IsLive() && button->interactable) gui.AddButtonRect(px);
+    if (button && button->IsLive() && button->interactable) {
+        gui.AddButtonRect(px);
+        if (focus) focus->push_back({px, button->onClick, button->cancel});
+        if (focus) focus->back().call.source = o.Path();
+    }
     if (button && button->IsLive() && button->interactable && gui.Clicked(px)) {
         UiCall call = button->onClick;
         call.source = o.Path();
         clicks.push_back(std::move(call));
     }
     for (const SceneObject* ch : o.Children())
-        CollectObject(*ch, r, gui, clicks);
+        CollectObject(*ch, r, gui, clicks, focus);
 }
 
 } // namespace nf

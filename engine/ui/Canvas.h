@@ -33,6 +33,13 @@ struct UiCall {
     void Invoke(World& world) const;
 };
 
+// One canvas button that menu moves can reach.
+struct UiFocusItem {
+    GuiRect rect; // pixels from the screen's top-left
+    UiCall call;  // source: the button's path
+    bool cancel = false;
+};
+
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{800, 600}; // canvas units across the screen when scaling
@@ -48,13 +55,16 @@ public:
     GuiRect PixelRect(const SceneObject& o) const;
     bool IsRootCanvas() const; // no canvas above it; nested canvases lay out as plain objects
 
-    // Adds this canvas's draws to the pass and the calls of buttons clicked in it.
-    void Collect(GuiService& gui, std::vector<UiCall>& clicks) const;
+    // Adds this canvas's draws to the pass and the calls of buttons clicked in it. `focus` gets
+    // the buttons that menu moves can reach: those drawn after the last image that covers the
+    // screen (a modal panel hides what is under it from the focus too).
+    void Collect(GuiService& gui, std::vector<UiCall>& clicks,
+                 std::vector<UiFocusItem>* focus = nullptr) const;
 
 private:
     GuiRect CanvasRect(const SceneObject& o) const; // in canvas units
-    void CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui,
-                       std::vector<UiCall>& clicks) const;
+    void CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui, std::vector<UiCall>& clicks,
+                       std::vector<UiFocusItem>* focus) const;
 };
 
 class UiRect : public Component {
@@ -89,6 +99,7 @@ class UiButton : public Component {
 public:
     bool interactable = true; // false: no clicks, and the object's image is dimmed
     UiCall onClick;
+    bool cancel = false; // a menu's Back (Backspace, a controller's B) presses it
 };
 
 // A bound call made each time its object is shown (becomes active in the scene), as a button

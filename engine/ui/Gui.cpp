@@ -5,6 +5,7 @@
 #include "engine/ui/GuiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nf {
 
@@ -47,6 +48,21 @@ void GuiService::BeginGui() {
     }
     pointerUpNow_ = pointerArmed_ && input_->GetPointerButtonUp(0);
 
+    nav_ = MenuNav{};
+    nav_.up = input_->GetButtonDown("MenuUp");
+    nav_.down = input_->GetButtonDown("MenuDown");
+    nav_.left = input_->GetButtonDown("MenuLeft");
+    nav_.right = input_->GetButtonDown("MenuRight");
+    nav_.submit = input_->GetButtonDown("Submit");
+    nav_.cancel = input_->GetButtonDown("Cancel");
+    // A stick moves the focus once per push past half way.
+    const Vec2 stick{input_->GetAxis(navHorizontalAxis), input_->GetAxis(navVerticalAxis)};
+    if (stick.x > 0.5f && navStick_.x <= 0.5f) nav_.right = true;
+    if (stick.x < -0.5f && navStick_.x >= -0.5f) nav_.left = true;
+    if (stick.y > 0.5f && navStick_.y <= 0.5f) nav_.up = true;
+    if (stick.y < -0.5f && navStick_.y >= -0.5f) nav_.down = true;
+    navStick_ = stick;
+
     for (const std::string& k : Input::KeyNames()) {
         if (input_->GetKeyDown(k)) {
             event_.type = GuiEvent::Type::KeyDown;
@@ -84,8 +100,15 @@ void GuiService::EndGui() {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<UiCall> clicks;
+    std::vector<UiFocusItem> focus;
     for (Canvas* c : canvases)
-        if (c->IsLive() && c->IsRootCanvas()) c->Collect(*this, clicks);
+        if (c->IsLive() && c->IsRootCanvas()) c->Collect(*this, clicks, &focus);
+    if (menuInputTaken_) {
+        clicks.clear();
+        focus.clear();
+    }
+    menuInputTaken_ = false;
+    NavigateCanvases(focus, clicks);
 
     if (hudCovered_) std::erase_if(pass_, [](const GuiDraw& d) { return d.depth >= 0; });
     hudHiddenLast_ = hudCovered_;
@@ -109,6 +132,77 @@ void GuiService::EndGui() {
 
     for (const UiCall& call : clicks)
         call.Invoke(world_);
+}
+
+namespace {
+// The item nearest in direction `dir` (+y down) from `from`, else -1.
+int StepFocus(const std::vector<UiFocusItem>& items, int from, Vec2 dir) {
+    auto centre = [](const GuiRect& r) { return Vec2(r.x + r.width / 2, r.y + r.height / 2); };
+    const Vec2 c = centre(items[size_t(from)].rect);
+    int best = -1;
+    float bestScore = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (int(i) == from) continue;
+        const Vec2 d = centre(items[i].rect) - c;
+        const float along = dir.x != 0 ? d.x * dir.x : d.y * dir.y;
+        if (along <= 0.5f) continue;
+        const float across = dir.x != 0 ? std::fabs(d.y) : std::fabs(d.x);
+        const float score = along + 2 * across; // rather straight on than near but aside
+        if (best < 0 || score < bestScore) {
+            best = int(i);
+            bestScore = score;
+        }
+    }
+    return best;
+}
+} // namespace
+
+void GuiService::NavigateCanvases(const std::vector<UiFocusItem>& items, std::vector<UiCall>& clicks) {
+    // While the game wants the pointer for looking, the same buttons steer and shoot.
+    if (!input_ || input_->pointerCaptureWanted || items.empty()) return;
+    if (pointerDownNow_) focusShown_ = false;
+    int cur = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].call.source == focusPath_) cur = int(i);
+    if (nav_.cancel)
+        for (const UiFocusItem& it : items)
+            if (it.cancel) {
+                clicks.push_back(it.call);
+                break;
+            }
+    const Vec2 dir = nav_.Direction();
+    if (nav_.up || nav_.down || nav_.left || nav_.right || nav_.submit) {
+        if (!focusShown_ || cur < 0) {
+            // The first move shows where the focus is; it presses nothing.
+            focusShown_ = true;
+            if (cur < 0) cur = 0;
+        } else if (dir.x != 0 || dir.y != 0) {
+            int next = StepFocus(items, cur, dir.x != 0 ? Vec2(dir.x, 0) : Vec2(0, dir.y));
+            if (next < 0) // past the edge: on through the focus order
+                next = (cur + ((dir.x > 0 || dir.y > 0) ? 1 : int(items.size()) - 1)) % int(items.size());
+            cur = next;
+        } else if (nav_.submit) {
+            clicks.push_back(items[size_t(cur)].call);
+        }
+    }
+    if (cur < 0) return;
+    focusPath_ = items[size_t(cur)].call.source;
+    if (!focusShown_) return;
+    const GuiRect r = items[size_t(cur)].rect;
+    const float t = std::max(2.0f, 3 * world_.screen().guiScale);
+    const GuiRect bars[] = {{r.x - t, r.y - t, r.width + 2 * t, t},
+                            {r.x - t, r.y + r.height, r.width + 2 * t, t},
+                            {r.x - t, r.y, t, r.height},
+                            {r.x + r.width, r.y, t, r.height}};
+    for (const GuiRect& b : bars) {
+        GuiDraw d;
+        d.kind = GuiDraw::Kind::Image;
+        d.rect = b;
+        d.color = {1, 0.82f, 0.2f, 1};
+        d.style.background = d.color;
+        d.text = "focus";
+        AddRetained(std::move(d));
+    }
 }
 
 bool GuiService::KeyDown(std::string_view key) const {
@@ -175,7 +269,8 @@ bool GuiService::Button(GuiRect r, std::string_view text, const GuiStyle& style)
         d.style.background = Color(glm::min(Vec3(d.style.background) * k, Vec3(1)), d.style.background.w);
     }
     Add(std::move(d));
-    return Clicked(r) && !hudHiddenLast_;
+    // Under a covering panel only overlays drawn over it (negative depth) take clicks.
+    return Clicked(r) && (!hudHiddenLast_ || depth < 0);
 }
 
 std::vector<const GuiDraw*> GuiService::DrawsOfKind(GuiDraw::Kind kind) const {

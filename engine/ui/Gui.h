@@ -22,6 +22,7 @@
 #include "engine/scene/Field.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
 #include "engine/ui/RichText.h"
 
@@ -43,6 +44,15 @@ struct GuiEvent {
     int button = 0;  // pointer button for mouse events
     Vec2 mousePosition{};
     bool IsKeyDown(std::string_view k) const { return type == Type::KeyDown && key == k; }
+};
+
+// Menu moves of this pass, from the input layer's named buttons (MenuUp, MenuDown, MenuLeft,
+// MenuRight, Submit, Cancel: arrows, Return and Backspace, a controller's d-pad, A and B) and a
+// stick or key axis crossing half way.
+struct MenuNav {
+    bool up = false, down = false, left = false, right = false, submit = false, cancel = false;
+    bool Any() const { return up || down || left || right || submit || cancel; }
+    Vec2 Direction() const { return {float(right) - float(left), float(down) - float(up)}; } // +y down
 };
 
 struct GuiDraw {
@@ -86,6 +96,16 @@ public:
     const GuiSkin& skin() const { return skin_ ? *skin_ : GuiSkin::Default(); }
 
     const GuiEvent& CurrentEvent() const { return event_; }
+    const MenuNav& Nav() const { return nav_; }
+    std::string navHorizontalAxis = "Horizontal"; // the axes a stick moves the menu focus by
+    std::string navVerticalAxis = "Vertical";
+    // A modal immediate-mode panel (the options screen) has the menu input this pass: canvas
+    // buttons take no click and no focus move.
+    void TakeMenuInput() { menuInputTaken_ = true; }
+    // The canvas button that menu moves have reached, by object path; empty before any. Its frame
+    // shows from the first move until the pointer is used.
+    const std::string& FocusedButton() const { return focusPath_; }
+    bool FocusShown() const { return focusShown_; }
     bool KeyDown(std::string_view key) const; // any key that went down this frame
 
     // Immediate drawing.
@@ -117,7 +137,7 @@ public:
     // A full-screen panel (pause, mission complete, game over) shows: the immediate draws of
     // this pass at depth 0 or above (crosshair, HUD texts) are left out of the picture, and
     // immediate buttons take no click in the next pass. Overlays meant to stay on top of a
-    // panel draw at a negative depth.
+    // panel draw at a negative depth, and their buttons take clicks.
     void CoverHud() { hudCovered_ = true; }
     bool HudHidden() const { return hudHiddenLast_; } // in the last finished pass
 
@@ -128,6 +148,7 @@ public:
 
 private:
     void Add(GuiDraw d);
+    void NavigateCanvases(const std::vector<UiFocusItem>& items, std::vector<UiCall>& clicks);
     GuiDraw TextDraw(GuiDraw::Kind kind, GuiRect r, std::string_view text, const GuiStyle& style) const;
 
     World& world_;
@@ -143,6 +164,11 @@ private:
     int sequence_ = 0;
     bool drewToScreen_ = false;
     bool hudCovered_ = false, hudHiddenLast_ = false;
+    MenuNav nav_;
+    Vec2 navStick_{0};
+    bool menuInputTaken_ = false;
+    std::string focusPath_;
+    bool focusShown_ = false;
 };
 
 using Gui = GuiService;

@@ -57,7 +57,8 @@ void RegisterUiTypes() {
         .Field("hidesHud", &UiImage::hidesHud);
     r.Add<UiButton>("Button")
         .Field("interactable", &UiButton::interactable)
-        .Field("onClick", &UiButton::onClick);
+        .Field("onClick", &UiButton::onClick)
+        .Field("cancel", &UiButton::cancel);
     r.Add<UiShowCall>("ShowCall").Field("onShow", &UiShowCall::onShow);
 
     RecordBuilder<TouchButton>("TouchButton")

@@ -115,6 +115,8 @@ void TouchControls::OnGUI() {
     style.alignment = TextAnchor::MiddleCenter;
     style.richText = false;
     style.fontSize = std::max(8, int(std::lround(20 * u)));
+    const float opacity = std::max(0.0f, TouchService::Of(world()).opacity);
+    const Color color(Vec3(this->color), std::min(1.0f, this->color.w * opacity));
     const Color bright(Vec3(color), std::min(1.0f, color.w * 2));
 
     if (stick) {
@@ -370,7 +372,7 @@ void TouchService::BeginFrame() {
         }
         if (s->look) {
             // Per millimetre on a millimetre layout, so a drag turns as far on every screen.
-            const Vec2 d = s->lookDrag_ / s->Unit() * s->lookSensitivity;
+            const Vec2 d = s->lookDrag_ / s->Unit() * s->lookSensitivity * lookScale;
             values[s->lookXAxis] += d.x;
             values[s->lookYAxis] -= d.y; // dragging up looks up
         }

@@ -137,6 +137,11 @@ public:
 
     int FingersDown() const { return int(fingers_.size()); }
 
+    // The player's options: look drags scaled per axis (a negative y inverts), and every set's
+    // colour alpha scaled (the sets' own colours stay as the scene gave them).
+    Vec2 lookScale{1, 1};
+    float opacity = 1;
+
     void AddSet(TouchControls* set);
     void RemoveSet(TouchControls* set); // lets go of everything its fingers held
 

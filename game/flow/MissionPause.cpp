@@ -7,6 +7,7 @@
 #include "game/conventions/Conventions.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/flow/OptionsMenu.h"
 #include "game/player/HealthScript.h"
 
 namespace nf {
@@ -24,6 +25,7 @@ void MissionPause::Update() {
     MenuManager* m = menu.get();
     if (!m) m = world().FindObjectOfType<MenuManager>();
     if (!m) return;
+    if (OptionsMenu::AnyOpen(world())) return; // its own Back and Pause close it first
     const SceneObject* panel = m->pauseMenu.get();
     const bool paused = panel && panel->activeSelf();
     const Input& in = world().GetOrAddService<InputService>().input();

@@ -18,6 +18,7 @@
 #include "game/flow/MissionPause.h"
 #include "game/flow/MissionPointerCapture.h"
 #include "game/flow/MissionUnlocking.h"
+#include "game/flow/OptionsMenu.h"
 #include "game/flow/ResetConfirm.h"
 #include "game/flow/ScoreManager.h"
 #include "game/flow/ShowTexture.h"
@@ -105,6 +106,13 @@ void RegisterFlowTypes() {
         .Handler<&ResetConfirm::Ask>("Ask")
         .Handler<&ResetConfirm::Cancel>("Cancel")
         .Handler<&ResetConfirm::Confirm>("Confirm");
+    r.Add<OptionsMenu>("OptionsMenu")
+        .Field("open", &OptionsMenu::open)
+        .Field("page", &OptionsMenu::page)
+        .Field("guiDepth", &OptionsMenu::guiDepth)
+        .Field("rowHeightMm", &OptionsMenu::rowHeightMm)
+        .Handler<&OptionsMenu::Open>("Open")
+        .Handler<&OptionsMenu::Close>("Close");
     r.Add<CampaignTotals>("CampaignTotals")
         .Field("missionsText", &CampaignTotals::missionsText)
         .Field("timeText", &CampaignTotals::timeText)

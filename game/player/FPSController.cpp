@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/app/InputService.h"
+#include "engine/app/Options.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -180,7 +181,9 @@ void FPSController::Update() {
         }
         if (run && velMagnitude > float(walkSpeed)) {
             CrossFade(walkRunAnim, "Run");
-            CrossFade(cameraAnimations, runAnimation);
+            // The camera's run bob is a comfort option; the weapon's walk and run clips stay.
+            CrossFade(cameraAnimations,
+                      OptionsService::Get(world()).cameraBob ? runAnimation : idleAnimation);
         } else {
             CrossFade(cameraAnimations, idleAnimation);
         }
@@ -298,6 +301,7 @@ void FPSController::StartLandingRoutine() {
 }
 
 Routine FPSController::FallCamera(Vec3 dip, float duration) {
+    if (!OptionsService::Get(world()).viewDips) co_return; // a comfort option: the view stays level
     SceneObject* view = fallEffect.get();
     SceneObject* weaponView = fallEffectWep.get();
     const Quat s = view ? view->LocalRotation() : kIdentity;

@@ -1,5 +1,7 @@
 #include "game/player/HealthScript.h"
 
+#include "engine/app/Options.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneObject.h"
@@ -79,8 +81,10 @@ Routine HealthScript::Shake(float /*unused*/) {
     float u = 1;
     do {
         u -= time().deltaTime;
-        if (SceneObject* node = camShake.get())
-            node->SetLocalPosition(originalPos + random().InsideUnitSphere() * (u / 50) * 35.0f);
+        // The offset is drawn either way, so the shake option leaves the random stream alone.
+        const Vec3 offset = random().InsideUnitSphere() * (u / 50) * 35.0f;
+        if (SceneObject* node = camShake.get(); node && OptionsService::Get(world()).shake)
+            node->SetLocalPosition(originalPos + offset);
         co_await NextFrame();
     } while (u > 0);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/app/InputService.h"
+#include "engine/app/Options.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -103,7 +104,11 @@ void WeaponScriptNEW::Update() {
         if (in.GetButtonDown(button::Reload)) StartRoutine(Reload());
     }
 
-    if (in.GetButtonDown(button::Fire2) && !reloading && selected) {
+    // Aiming toggles on each press; the hold option lets go of it with the button.
+    const bool aimHold = OptionsService::Get(world()).aimHold != 0;
+    const bool aimPress = in.GetButtonDown(button::Fire2) && !(aimHold && aiming);
+    const bool aimRelease = aimHold && aiming && !in.GetButton(button::Fire2);
+    if ((aimPress || aimRelease) && !reloading && selected) {
         aiming = !aiming;
         object().SetLocalPosition(aiming ? aimPosition : hipPosition);
         if (aiming) scopeTime = now + aimSpeed;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace nf {
 namespace {
@@ -116,6 +117,9 @@ struct KeyAxis {
 struct ButtonBinding {
     std::string name;
     std::vector<std::string> keys;
+    std::vector<std::string> defaultKeys;
+    std::string key;   // a key name held with the button (components that read keys)
+    std::string group; // rebindable within this group; empty: fixed
     int pointer = -1;
     std::vector<std::string> controller; // controller button or trigger names
     std::vector<std::string> latch;      // controller buttons that switch it on and off
@@ -150,7 +154,9 @@ struct InputDevices::Impl {
     ForwardKey forward;
     bool forwardHeld = false;
     std::set<std::string> keysHeld;
-    std::set<std::string> padHeld; // controller buttons and triggers past half way
+    std::set<std::string, std::less<>> keyTargets; // key names fed only through a button's "key"
+    std::string keyPressed;                        // for TakeKeyPressed
+    std::set<std::string> padHeld;                 // controller buttons and triggers past half way
     std::map<std::string, float> sticks;
     std::map<int, SDL_GameController*> pads;
     std::array<bool, kPointerButtonCount> mouseHeld{};
@@ -165,7 +171,7 @@ struct InputDevices::Impl {
     // Buttons follow every key, mouse and pad event as it comes, so a press and release inside
     // one frame still reads as pressed and released in that frame.
     void FeedButtons();
-    void Refresh(Vec3 mouse, float frameTime, bool lookFrozen);
+    void Refresh(Vec3 mouse, float frameTime, bool lookFrozen, Vec2 mouseScale, Vec2 stickScale);
 };
 
 InputDevices::InputDevices(Input& input) : impl_(std::make_unique<Impl>(input)) {}
@@ -254,6 +260,18 @@ bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& l
             bad("buttons", i, "latch");
             continue;
         }
+        const auto& e = entries[i];
+        if (e.contains("key") && (!e["key"].is_string() || !Input::IsKeyName(e["key"].get<std::string>()))) {
+            bad("buttons", i, "key");
+            continue;
+        }
+        if (e.contains("group") && !e["group"].is_string()) {
+            bad("buttons", i, "group");
+            continue;
+        }
+        b.key = e.value("key", std::string());
+        b.group = e.value("group", std::string());
+        b.defaultKeys = b.keys;
         if (entries[i].contains("pointer")) {
             const auto& p = entries[i]["pointer"];
             if (!p.is_number_integer() || p.get<int>() < 0 || p.get<int>() >= kPointerButtonCount) {
@@ -264,6 +282,9 @@ bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& l
         }
         m.buttons.push_back(std::move(b));
     }
+    m.keyTargets.clear();
+    for (const ButtonBinding& b : m.buttons)
+        if (!b.key.empty()) m.keyTargets.insert(b.key);
     entries = list("mouseAxes");
     for (size_t i = 0; i < entries.size(); ++i) {
         MouseAxis a;
@@ -346,8 +367,11 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
         const std::string k = KeyName(e.key.keysym.scancode);
         if (k.empty()) break;
         const bool down = e.type == SDL_KEYDOWN;
-        if (down) input.NoteDevice(InputSource::Keyboard);
-        input.SetKey(k, down, InputSource::Keyboard);
+        if (down) {
+            input.NoteDevice(InputSource::Keyboard);
+            keyPressed = k;
+        }
+        if (!keyTargets.count(k)) input.SetKey(k, down, InputSource::Keyboard);
         if (down)
             keysHeld.insert(k);
         else
@@ -458,6 +482,7 @@ void InputDevices::Impl::FeedButtons() {
     };
     for (const ButtonBinding& b : buttons) {
         input.SetButton(b.name, held(b.keys), InputSource::Keyboard);
+        if (!b.key.empty()) input.SetKey(b.key, held(b.keys), InputSource::Keyboard);
         if (b.pointer >= 0) input.SetButton(b.name, mouseHeld[size_t(b.pointer)], InputSource::Mouse);
         const bool pad = b.latched || std::any_of(b.controller.begin(), b.controller.end(),
                                                   [&](const std::string& n) { return padHeld.count(n) > 0; });
@@ -465,7 +490,8 @@ void InputDevices::Impl::FeedButtons() {
     }
 }
 
-void InputDevices::Impl::Refresh(Vec3 mouse, float frameTime, bool lookFrozen) {
+void InputDevices::Impl::Refresh(Vec3 mouse, float frameTime, bool lookFrozen, Vec2 mouseScale,
+                                 Vec2 stickScale) {
     // The forward push first: its end lets go of latched buttons before they are fed.
     if (!forward.stick.empty()) {
         const float v = sticks.count(forward.stick) ? sticks[forward.stick] : 0.0f;
@@ -486,16 +512,71 @@ void InputDevices::Impl::Refresh(Vec3 mouse, float frameTime, bool lookFrozen) {
     FeedButtons();
     for (const MouseAxis& a : mouseAxes) {
         const bool motion = a.motion != 'w';
-        const float v = motion ? (lookFrozen ? 0.0f : a.motion == 'x' ? mouse.x : mouse.y) : mouse.z;
+        const float v = motion ? (lookFrozen        ? 0.0f
+                                  : a.motion == 'x' ? mouse.x * mouseScale.x
+                                                    : mouse.y * mouseScale.y)
+                               : mouse.z;
         input.SetAxis(a.name, v * a.scale, InputSource::Mouse);
     }
     const float frames = std::isfinite(frameTime) ? std::max(0.0f, frameTime) * 60.0f : 1.0f;
     for (const StickAxis& a : stickAxes) {
         float v = sticks.count(a.stick) ? sticks[a.stick] : 0.0f;
         if (std::fabs(v) < a.deadZone) v = 0;
-        if (a.perSecond) v = lookFrozen ? 0.0f : v * frames;
+        if (a.perSecond)
+            v = lookFrozen ? 0.0f : v * frames * (a.stick.back() == 'Y' ? stickScale.y : stickScale.x);
         input.SetAxis(a.name, v * a.scale, InputSource::Controller);
     }
+}
+
+std::vector<InputDevices::Binding> InputDevices::Bindings() const {
+    std::vector<Binding> out;
+    for (const ButtonBinding& b : impl_->buttons)
+        if (!b.group.empty()) out.push_back({b.name, b.group, b.keys, b.defaultKeys});
+    return out;
+}
+
+std::string InputDevices::Rebind(std::string_view action, std::string_view key) {
+    if (!Input::IsKeyName(key)) return {};
+    auto& buttons = impl_->buttons;
+    auto it = std::find_if(buttons.begin(), buttons.end(),
+                           [&](const ButtonBinding& b) { return !b.group.empty() && b.name == action; });
+    if (it == buttons.end()) return {};
+    std::string loser;
+    for (ButtonBinding& other : buttons) {
+        if (&other == &*it || other.group != it->group) continue;
+        auto k = std::find(other.keys.begin(), other.keys.end(), key);
+        if (k == other.keys.end()) continue;
+        other.keys.erase(k);
+        // A swap, so nothing is left without a key by one change.
+        if (!it->keys.empty() && it->keys.front() != key &&
+            std::find(other.keys.begin(), other.keys.end(), it->keys.front()) == other.keys.end())
+            other.keys.insert(other.keys.begin(), it->keys.front());
+        loser = other.name;
+    }
+    it->keys = {std::string(key)};
+    impl_->FeedButtons();
+    return loser;
+}
+
+bool InputDevices::SetKeys(std::string_view action, std::vector<std::string> keys) {
+    for (ButtonBinding& b : impl_->buttons)
+        if (!b.group.empty() && b.name == action) {
+            std::erase_if(keys, [](const std::string& k) { return !Input::IsKeyName(k); });
+            b.keys = std::move(keys);
+            impl_->FeedButtons();
+            return true;
+        }
+    return false;
+}
+
+void InputDevices::ResetBindings() {
+    for (ButtonBinding& b : impl_->buttons)
+        b.keys = b.defaultKeys;
+    impl_->FeedButtons();
+}
+
+std::string InputDevices::TakeKeyPressed() {
+    return std::exchange(impl_->keyPressed, std::string());
 }
 
 std::vector<TouchEvent> InputDevices::TakeTouchEvents() {
@@ -535,7 +616,7 @@ void InputDevices::BeginFrame() {
         }
     }
     m.queue.clear();
-    m.Refresh(mouse, frameTime, lookFrozen);
+    m.Refresh(mouse, frameTime, lookFrozen, mouseLookScale, stickLookScale);
 }
 
 } // namespace nf

@@ -62,8 +62,30 @@ public:
     bool pointerCaptureWanted = false;
     float frameTime = 1.0f / 60; // the frame the next BeginFrame feeds, seconds
     bool lookFrozen = false;     // time stands still: look axes feed 0
+    // The player's look options, per device: mouse motion and per-second sticks are scaled by
+    // them (x across, y up; a negative y inverts).
+    Vec2 mouseLookScale{1, 1};
+    Vec2 stickLookScale{1, 1};
     // Whether the window should capture the pointer now (see above). Updated by BeginFrame.
     bool PointerCaptured() const;
+
+    // Key bindings the player may change: the map's buttons with a "group". Keys conflict only
+    // within a group (on foot, in a vehicle). A button with a "key" also holds that key name
+    // while its keys are held (components that read a key: the flashlight's F, the weapon
+    // slots' 1 and 2, pick-up E); such a key then reaches the input layer only through it, so
+    // rebinding moves it.
+    struct Binding {
+        std::string name, group;
+        std::vector<std::string> keys, defaults;
+    };
+    std::vector<Binding> Bindings() const;
+    // Makes `key` the action's one key. Another action of its group that held the key takes
+    // this action's old first key instead (or none). Returns that action's name, else "".
+    std::string Rebind(std::string_view action, std::string_view key);
+    bool SetKeys(std::string_view action, std::vector<std::string> keys); // false: no such binding
+    void ResetBindings();
+    // The last key that went down since the last call, bound or not (for rebinding).
+    std::string TakeKeyPressed();
 
 private:
     struct Impl;

@@ -1,0 +1,62 @@
+#pragma once
+// The options screen, over the main menu or the pause menu: pages of options (controls,
+// display, sound, comfort), each a row with its value between a minus and a plus button, and
+// Reset and Back at the bottom. Pointer and touch press the buttons; keys and a controller move
+// a highlighted row (up/down), change its value (left/right), press it (Submit) and leave
+// (Cancel or Pause). While it shows, the canvases under it take no input. Values are written
+// through at once (see OptionsService).
+
+#include "engine/scene/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace nf {
+
+struct GuiRect;
+struct OptionInfo;
+
+class OptionsMenu : public Component {
+public:
+    bool open = false;     // shown
+    int page = 0;          // index into Pages()
+    float guiDepth = -50;  // over the pause panel and the HUD (a lower depth draws over)
+    float rowHeightMm = 9; // rows and buttons at least this tall on a touch screen
+
+    void OnGUI() override;
+    void Open();
+    void Close();
+
+    static const std::vector<std::string>& Pages();
+    // The options of a page as this device shows them (desktop-only ones left off on a phone).
+    std::vector<const OptionInfo*> PageOptions(int pageIndex) const;
+    // Focus: -1 the page tabs, 0..n-1 the options of the page, n the bottom row.
+    int FocusRow() const { return focusRow_; }
+    // True while any options screen of the world shows.
+    static bool AnyOpen(const World& world);
+
+    // The key binding waiting for a key press, or empty.
+    const std::string& Capturing() const { return capturing_; }
+    const std::string& Message() const { return message_; }
+    static std::string ActionLabel(const std::string& action);
+
+private:
+    struct Row {
+        std::string label;
+        std::string value;
+        const OptionInfo* option = nullptr; // or a key binding:
+        std::string action;
+    };
+    std::vector<Row> Rows() const;
+    void Step(const OptionInfo& info, int direction, bool wrap);
+    void StartCapture(const std::string& action);
+    void Capture();
+
+    int focusRow_ = 0;
+    int focusColumn_ = 0; // in the tab row and the bottom row
+    bool focusShown_ = false;
+    std::string capturing_;
+    std::string message_; // what the last rebinding moved
+};
+
+} // namespace nf

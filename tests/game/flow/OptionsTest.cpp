@@ -1,0 +1,540 @@
+// The options: their own file beside the progress (it survives the progress reset and a corrupt
+// file), each option reaching what it changes in the shipped scenes and going back, the options
+// screen, and menus driven by a controller alone from the main menu into a mission and back.
+
+#include "engine/app/Options.h"
+#include "engine/app/InputService.h"
+#include "engine/app/KeyBindingsService.h"
+#include "engine/app/WindowHost.h"
+#include "engine/input/devices/InputDevices.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/TouchControls.h"
+#include "game/conventions/Conventions.h"
+#include "game/flow/MenuManager.h"
+#include "game/flow/OptionsMenu.h"
+#include "game/player/Delayeffect.h"
+#include "game/player/FPSController.h"
+#include "game/player/HealthScript.h"
+#include "game/player/MouseLook.h"
+#include "game/weapons/WeaponScriptNEW.h"
+#include "tests/game/flow/FlowFixture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace nf::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+SDL_Event PadButton(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = uint8_t(b);
+    return e;
+}
+SDL_Event PadAxis(SDL_GameControllerAxis a, int16_t v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = uint8_t(a);
+    e.caxis.value = v;
+    return e;
+}
+SDL_Event MouseMotion(int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    e.motion.x = 600;
+    e.motion.y = 300;
+    return e;
+}
+
+SDL_Event Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    return e;
+}
+SDL_Event RightButton(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 600;
+    e.button.y = 300;
+    return e;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class OptionsTest : public FlowFixture {
+public:
+    OptionsService& Options() { return app().options(); }
+    void Set(const char* key, int value) {
+        const OptionInfo* info = FindOption(key);
+        ASSERT_NE(info, nullptr) << key;
+        Options().Set(*info, value);
+    }
+    void AttachPad() {
+        devices_ = std::make_unique<InputDevices>(input());
+        ASSERT_TRUE(devices_->LoadMap(NF_CONTENT_DIR "/input/input_map.json", log()));
+        AttachDevices(app(), *devices_);
+    }
+    void StartMission(int m = 0) {
+        settings().SetInt(key::SelectedLevel, m);
+        ASSERT_TRUE(app().scenes().LoadSceneNow(scene::Missions));
+        AttachPad();
+        Frames(3);
+    }
+    void Send(const SDL_Event& e) { devices_->HandleEvent(&e); }
+    void Step() {
+        devices_->frameTime = 1.0f / 60;
+        app().Frame(1.0f / 60);
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            Step();
+    }
+    void Tap(SDL_Scancode sc) {
+        Send(Key(sc, true));
+        Step();
+        Send(Key(sc, false));
+        Step();
+    }
+    std::vector<std::string> KeysOf(const std::string& action) {
+        for (const auto& b : KeyBindingsService::Of(world()).Bindings())
+            if (b.name == action) return b.keys;
+        ADD_FAILURE() << "no binding " << action;
+        return {};
+    }
+    // A press and release of a controller button, a frame each.
+    void Press(SDL_GameControllerButton b) {
+        Send(PadButton(b, true));
+        Step();
+        Send(PadButton(b, false));
+        Step();
+    }
+    MouseLook& Look(MouseLook::RotationAxes axes) {
+        for (MouseLook* m : world().FindObjectsOfType<MouseLook>())
+            if (m->axes == axes) return *m;
+        ADD_FAILURE() << "no mouse look";
+        return *world().FindObjectOfType<MouseLook>();
+    }
+    float Yaw() { return Look(MouseLook::RotationAxes::MouseX).rotationX; }
+    float Pitch() { return Look(MouseLook::RotationAxes::MouseY).rotationY; }
+    fs::path DataDir() { return app().dataDir(); }
+
+    std::unique_ptr<InputDevices> devices_;
+};
+
+TEST_F(OptionsTest, OptionsLiveInTheirOwnFileAndSurviveTheProgressReset) {
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    settings().SetInt(key::LevelReached, 3);
+    Set("fieldOfView", 120);
+    Set("invertY", 1);
+    Options().SetExtra("Touch.0.x", 42);
+    // The menu's RESET PROGRESS, as shipped: it erases every key of the store.
+    SceneObject* menu = world().FindByPath("Menu");
+    ASSERT_NE(menu, nullptr);
+    world().Send(*menu, MessageName("Confirm"), MessageArg{}, Delivery::ToObject);
+    Frames(2);
+    EXPECT_FALSE(settings().HasKey(key::LevelReached));
+    EXPECT_EQ(Options().options().fieldOfView, 120);
+    EXPECT_EQ(Options().options().invertY, 1);
+    EXPECT_EQ(Options().GetExtra("Touch.0.x", 0), 42);
+    EXPECT_TRUE(fs::exists(DataDir() / "options.json"));
+
+    // A later start reads them back.
+    Log log;
+    OptionsService again(world(), DataDir() / "options.json");
+    EXPECT_EQ(again.options().fieldOfView, 120);
+    EXPECT_EQ(again.options().invertY, 1);
+}
+
+TEST_F(OptionsTest, ACorruptFileGivesTheDefaultsOneErrorAndKeepsTheBytesAside) {
+    const fs::path file = DataDir() / "corrupt" / "options.json";
+    fs::create_directories(file.parent_path());
+    const std::string junk = "{\"fieldOfView\": 120, \"invertY\": tru";
+    std::ofstream(file, std::ios::binary) << junk;
+    const int errorsBefore = log().ErrorCount();
+    OptionsService service(world(), file);
+    EXPECT_EQ(log().ErrorCount() - errorsBefore, 1);
+    EXPECT_NE(log().Lines().back().text.find("options.json"), std::string::npos) << log().Lines().back().text;
+    const ::nf::Options defaults;
+    EXPECT_EQ(service.options().fieldOfView, defaults.fieldOfView);
+    EXPECT_EQ(service.options().invertY, defaults.invertY);
+    EXPECT_EQ(ReadAll(file.string() + ".corrupt-1"), junk);
+    // Play goes on and the next change writes a good file.
+    service.Set(*FindOption("shake"), 0);
+    OptionsService reread(world(), DataDir() / "corrupt" / "again.json");
+    (void)reread;
+    EXPECT_NE(ReadAll(file).find("\"shake\": 0"), std::string::npos);
+}
+
+TEST_F(OptionsTest, AValueOutsideItsRangeIsReportedAndGivesTheDefault) {
+    const fs::path file = DataDir() / "range" / "options.json";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "{\"renderScale\": 10, \"hudScale\": 120}";
+    const int errorsBefore = log().ErrorCount();
+    OptionsService service(world(), file);
+    EXPECT_EQ(log().ErrorCount() - errorsBefore, 1);
+    EXPECT_NE(log().Lines().back().text.find("renderScale"), std::string::npos);
+    EXPECT_EQ(service.options().renderScale, 100);
+    EXPECT_EQ(service.options().hudScale, 120);
+}
+
+TEST_F(OptionsTest, DefaultsAreTheGameAsItWas) {
+    const ::nf::Options o;
+    for (const OptionInfo& info : AllOptions()) {
+        const int v = o.*info.field;
+        EXPECT_GE(v, info.min) << info.key;
+        EXPECT_LE(v, info.max) << info.key;
+    }
+    StartMission();
+    EXPECT_FLOAT_EQ(audio()->masterVolume, 1);
+    EXPECT_FLOAT_EQ(audio()->effectsVolume, 1);
+    EXPECT_FLOAT_EQ(world().screen().guiScaleFactor, 1);
+    EXPECT_FLOAT_EQ(TouchService::Of(world()).opacity, 1);
+    EXPECT_EQ(TouchService::Of(world()).lookScale, Vec2(1, 1));
+}
+
+// Look: mouse and stick factors and invert reach the player's turn; back to 100% is as before.
+TEST_F(OptionsTest, LookSensitivityAndInvertReachTheTurn) {
+    StartMission();
+    auto mouseTurn = [&] {
+        const float yaw = Yaw(), pitch = Pitch();
+        Send(MouseMotion(20, -10));
+        Step();
+        return Vec2(Yaw() - yaw, Pitch() - pitch);
+    };
+    const Vec2 base = mouseTurn();
+    ASSERT_GT(base.x, 0);
+    ASSERT_GT(base.y, 0);
+    Set("mouseSensitivity", 200);
+    Set("invertY", 1);
+    const Vec2 fast = mouseTurn();
+    EXPECT_NEAR(fast.x, 2 * base.x, 1e-3f);
+    EXPECT_NEAR(fast.y, -2 * base.y, 1e-3f);
+    Set("mouseSensitivity", 100);
+    Set("invertY", 0);
+    const Vec2 back = mouseTurn();
+    EXPECT_NEAR(back.x, base.x, 1e-4f);
+    EXPECT_NEAR(back.y, base.y, 1e-4f);
+
+    // The stick turns 200 degrees a second at 100%; at 50% half of that.
+    Set("stickSensitivity", 50);
+    const float before = Yaw();
+    Send(PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767));
+    Steps(30);
+    EXPECT_NEAR(Yaw() - before, 50.0f, 1.0f);
+    Send(PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0));
+    Step();
+}
+
+TEST_F(OptionsTest, FieldOfViewScalesTheDrawnViewOnly) {
+    StartMission();
+    Camera* cam = world().FindWithTag(tag::MainCamera)->GetComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    // A service that draws after the options service sees what the renderer sees.
+    struct Spy : WorldService {
+        Camera* cam = nullptr;
+        float seen = 0;
+        void Render() override { seen = cam->fieldOfView; }
+    };
+    Spy& spy = world().AddService<Spy>();
+    spy.cam = cam;
+    const float base = cam->fieldOfView;
+    Step();
+    EXPECT_FLOAT_EQ(spy.seen, base);
+    Set("fieldOfView", 120);
+    Step();
+    EXPECT_FLOAT_EQ(spy.seen, base * 1.2f);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, base)
+        << "the game's own field of view (and the look speed) is untouched";
+    Set("fieldOfView", 100);
+    Step();
+    EXPECT_FLOAT_EQ(spy.seen, base);
+}
+
+TEST_F(OptionsTest, SoundHudAndTouchOptionsReachTheirServices) {
+    StartMission();
+    Set("masterVolume", 50);
+    Set("effectsVolume", 25);
+    Set("musicVolume", 0);
+    Set("hudScale", 150);
+    Set("touchOpacity", 200);
+    Set("touchSensitivity", 150);
+    Set("invertY", 1);
+    Step();
+    EXPECT_FLOAT_EQ(audio()->masterVolume, 0.5f);
+    EXPECT_FLOAT_EQ(audio()->effectsVolume, 0.25f);
+    EXPECT_FLOAT_EQ(audio()->musicVolume, 0);
+    EXPECT_FLOAT_EQ(world().screen().guiScaleFactor, 1.5f);
+    EXPECT_FLOAT_EQ(TouchService::Of(world()).opacity, 2);
+    EXPECT_EQ(TouchService::Of(world()).lookScale, Vec2(1.5f, -1.5f));
+    // The on-screen controls draw at twice their own alpha.
+    auto* set = world().FindObjectOfType<TouchControls>();
+    ASSERT_NE(set, nullptr);
+    set->alwaysShow = true;
+    Step();
+    const auto boxes = Gui::Of(world()).DrawsOfKind(GuiDraw::Kind::Box);
+    bool found = false;
+    for (const GuiDraw* d : boxes)
+        if (std::abs(d->style.background.w - std::min(1.0f, set->color.w * 2)) < 1e-4f) found = true;
+    EXPECT_TRUE(found);
+    Options().ResetOptions();
+    Step();
+    EXPECT_FLOAT_EQ(audio()->masterVolume, 1);
+    EXPECT_FLOAT_EQ(world().screen().guiScaleFactor, 1);
+    EXPECT_EQ(TouchService::Of(world()).lookScale, Vec2(1, 1));
+}
+
+// Comfort: each switch off holds its view node still; on again, it moves as before.
+TEST_F(OptionsTest, ComfortSwitchesHoldTheViewStill) {
+    StartMission();
+    HealthScript* health = world().FindObjectOfType<HealthScript>();
+    ASSERT_NE(health, nullptr);
+    SceneObject* shakeNode = health->camShake.get();
+    ASSERT_NE(shakeNode, nullptr);
+    auto shakeMoves = [&] {
+        const Vec3 rest = shakeNode->LocalPosition();
+        world().Send(health->object(), msg::Shake, MessageArg(1.0f), Delivery::ToObject);
+        Steps(5);
+        const bool moved = Distance(shakeNode->LocalPosition(), rest) > 1e-4f;
+        Steps(70); // the shake ends
+        return moved;
+    };
+    EXPECT_TRUE(shakeMoves());
+    Set("shake", 0);
+    EXPECT_FALSE(shakeMoves());
+    Set("shake", 1);
+    EXPECT_TRUE(shakeMoves());
+
+    FPSController* controller = world().FindObjectOfType<FPSController>();
+    ASSERT_NE(controller, nullptr);
+    SceneObject* dipNode = controller->fallEffect.get();
+    ASSERT_NE(dipNode, nullptr);
+    auto dips = [&] {
+        const Quat rest = dipNode->LocalRotation();
+        controller->StartRoutine(controller->FallCamera({12, 0, 0}, 0.1f)); // its first step runs now
+        const bool moved = std::abs(glm::dot(dipNode->LocalRotation(), rest)) < 0.99999f;
+        dipNode->SetLocalRotation(rest);
+        return moved;
+    };
+    EXPECT_TRUE(dips());
+    Set("viewDips", 0);
+    EXPECT_FALSE(dips());
+    Set("viewDips", 1);
+    EXPECT_TRUE(dips());
+
+    Delayeffect* sway = world().FindObjectOfType<Delayeffect>();
+    ASSERT_NE(sway, nullptr);
+    auto swayMoves = [&] {
+        input().cursorLock = CursorLock::Locked;
+        sway->object().SetLocalPosition(sway->def);
+        input().SetAxis(axis_name::MouseX, 1);
+        Steps(5);
+        input().SetAxis(axis_name::MouseX, 0);
+        const bool moved = Distance(sway->object().LocalPosition(), sway->def) > 1e-5f;
+        input().cursorLock = CursorLock::None;
+        sway->object().SetLocalPosition(sway->def);
+        return moved;
+    };
+    EXPECT_TRUE(swayMoves());
+    Set("weaponSway", 0);
+    EXPECT_FALSE(swayMoves());
+    Set("weaponSway", 1);
+    EXPECT_TRUE(swayMoves());
+}
+
+TEST_F(OptionsTest, AimHoldLetsGoWithTheButtonToggleDoesNot) {
+    StartMission();
+    Steps(90); // the weapon is drawn
+    WeaponScriptNEW* weapon = nullptr;
+    for (WeaponScriptNEW* w : world().FindObjectsOfType<WeaponScriptNEW>())
+        if (w->IsLive() && w->selected) weapon = w;
+    ASSERT_NE(weapon, nullptr);
+    auto aimFor = [&](int frames) {
+        Send(RightButton(true));
+        Steps(frames);
+        const bool held = weapon->aiming;
+        Send(RightButton(false));
+        Steps(2);
+        return std::pair{held, weapon->aiming};
+    };
+    EXPECT_EQ(aimFor(3), std::pair(true, true)); // toggle: stays aimed after the release
+    EXPECT_EQ(aimFor(3), std::pair(false, false));
+    Set("aimHold", 1);
+    EXPECT_EQ(aimFor(3), std::pair(true, false));
+    EXPECT_EQ(aimFor(3), std::pair(true, false));
+}
+
+// A controller alone: the main menu into mission 0, the pause menu, the options screen, one
+// option changed, back and resumed.
+TEST_F(OptionsTest, AControllerAloneGoesFromTheMenuIntoAMissionAndChangesAnOption) {
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    AttachPad();
+    Steps(3);
+    Gui& gui = Gui::Of(world());
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // the first move shows the focus
+    EXPECT_TRUE(gui.FocusShown());
+    EXPECT_EQ(gui.FocusedButton(), "MenuCanvas/Missions/Mission0");
+    const int loads = app().scenes().LoadsCompleted();
+    Press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(FramesUntilLoaded(loads));
+    Steps(5);
+    ASSERT_NE(world().FindByPath("Game"), nullptr);
+    EXPECT_EQ(settings().GetInt(key::SelectedLevel), 0);
+    EXPECT_TRUE(world().FindByPath("Mission0")->activeSelf());
+
+    Press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(TimeScale(), 0);
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // shows the focus on RESUME
+    EXPECT_EQ(gui.FocusedButton(), "Hud/PauseMenu/Resume");
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(gui.FocusedButton(), "Hud/PauseMenu/Options");
+    Press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(OptionsMenu::AnyOpen(world()));
+
+    // In the options: show the focus, down to the stick sensitivity, one step up.
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    OptionsMenu* screen = world().FindObjectOfType<OptionsMenu>();
+    ASSERT_EQ(screen->FocusRow(), 1);
+    Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(Options().options().stickSensitivity, 110);
+    EXPECT_EQ(TimeScale(), 0) << "the options screen keeps the game paused";
+
+    Press(SDL_CONTROLLER_BUTTON_B); // back to the pause menu
+    EXPECT_FALSE(OptionsMenu::AnyOpen(world()));
+    EXPECT_EQ(TimeScale(), 0);
+    Press(SDL_CONTROLLER_BUTTON_B); // Back on the pause menu resumes
+    EXPECT_EQ(TimeScale(), 1);
+    EXPECT_TRUE(input().pointerCaptureWanted);
+    EXPECT_EQ(Options().options().stickSensitivity, 110);
+}
+
+TEST_F(OptionsTest, TheScreenIsReachedFromBothMenusAndTakesTheInputFromWhatIsUnder) {
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    Frames(2);
+    ClickOn("MenuCanvas/Options");
+    Frames(1);
+    ASSERT_TRUE(OptionsMenu::AnyOpen(world()));
+    Frames(1);
+    EXPECT_NE(Gui::Of(world()).FindDraw("Mouse sensitivity"), nullptr);
+    // The QUIT button under the screen takes no click while it shows.
+    ClickOn("MenuCanvas/Quit");
+    EXPECT_FALSE(app().QuitRequested());
+    Frames(1);
+    const GuiDraw* back = Gui::Of(world()).FindDraw("BACK");
+    ASSERT_NE(back, nullptr);
+    const float k = world().screen().guiScale;
+    const Vec2 at{(back->rect.x + back->rect.width / 2), (back->rect.y + back->rect.height / 2)};
+    const int id = app().inputService().AddFeeder([at, k](Input& in) {
+        in.SetPointerPosition(at * k);
+        in.SetPointerButton(0, true, InputSource::Mouse);
+        in.SetPointerButton(0, false, InputSource::Mouse);
+    });
+    Frames(1);
+    app().inputService().RemoveFeeder(id);
+    EXPECT_FALSE(OptionsMenu::AnyOpen(world()));
+
+    settings().SetInt(key::SelectedLevel, 0);
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::Missions));
+    Frames(3);
+    world().FindObjectOfType<MenuManager>()->Pause();
+    Frames(1);
+    ClickOn("Hud/PauseMenu/Options");
+    Frames(1);
+    EXPECT_TRUE(OptionsMenu::AnyOpen(world()));
+}
+
+// Rebinding: a key taken from another action swaps with it, key-reading parts follow their
+// action, a rebound Fire fires, the change is stored with the options, and reset restores.
+TEST_F(OptionsTest, RebindingResolvesConflictsAndARemappedFireFires) {
+    StartMission();
+    KeyBindingsService& bindings = KeyBindingsService::Of(world());
+    ASSERT_TRUE(bindings.Available());
+    EXPECT_EQ(bindings.Rebind("Crouch", "R"), "Reload");
+    EXPECT_EQ(KeysOf("Crouch"), std::vector<std::string>{"R"});
+    EXPECT_EQ(KeysOf("Reload"), std::vector<std::string>{"C"});
+    EXPECT_EQ(bindings.Rebind("Brake", "C"), "") << "a vehicle key does not take an on-foot one";
+    Send(Key(SDL_SCANCODE_C, true));
+    Step();
+    EXPECT_TRUE(input().GetButton(button::Reload));
+    EXPECT_FALSE(input().GetButton(button::Crouch));
+    Send(Key(SDL_SCANCODE_C, false));
+    Step();
+
+    // The flashlight reads key F; moved to G, G lights it and F does nothing.
+    bindings.Rebind("Flashlight", "G");
+    Send(Key(SDL_SCANCODE_F, true));
+    Step();
+    EXPECT_FALSE(input().GetKey(keyname::Flashlight));
+    Send(Key(SDL_SCANCODE_F, false));
+    Send(Key(SDL_SCANCODE_G, true));
+    Step();
+    EXPECT_TRUE(input().GetKey(keyname::Flashlight));
+    Send(Key(SDL_SCANCODE_G, false));
+    Step();
+
+    bindings.Rebind("Fire", "J");
+    Steps(90); // the weapon is drawn
+    WeaponScriptNEW* weapon = nullptr;
+    for (WeaponScriptNEW* w : world().FindObjectsOfType<WeaponScriptNEW>())
+        if (w->IsLive() && w->selected) weapon = w;
+    ASSERT_NE(weapon, nullptr);
+    const int before = weapon->bulletsLeft;
+    Tap(SDL_SCANCODE_J);
+    EXPECT_LT(weapon->bulletsLeft, before) << "the rebound Fire fires";
+
+    // Stored with the options: fresh devices get the same bindings.
+    const auto& names = Input::KeyNames();
+    const int j = int(std::find(names.begin(), names.end(), "J") - names.begin());
+    EXPECT_EQ(Options().GetExtra(KeyBindingsService::StoreKey("Fire"), -1), 1 + j);
+    InputDevices fresh(input());
+    ASSERT_TRUE(fresh.LoadMap(NF_CONTENT_DIR "/input/input_map.json", log()));
+    bindings.Attach(&fresh);
+    EXPECT_EQ(KeysOf("Fire"), std::vector<std::string>{"J"});
+    EXPECT_EQ(KeysOf("Flashlight"), std::vector<std::string>{"G"});
+    bindings.Attach(devices_.get());
+
+    bindings.ResetAll();
+    EXPECT_EQ(KeysOf("Fire"), std::vector<std::string>{});
+    EXPECT_EQ(KeysOf("Crouch"), std::vector<std::string>{"C"});
+    EXPECT_FALSE(Options().HasExtra(KeyBindingsService::StoreKey("Crouch")));
+}
+
+TEST_F(OptionsTest, TheKeysPageWaitsForTheNewKey) {
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    AttachPad();
+    Steps(2);
+    OptionsMenu* screen = world().FindObjectOfType<OptionsMenu>();
+    ASSERT_NE(screen, nullptr);
+    screen->Open();
+    screen->page = 1;         // Keys
+    Tap(SDL_SCANCODE_DOWN);   // shows the focus on the first row, Fire
+    Tap(SDL_SCANCODE_RETURN); // waits for a key
+    EXPECT_EQ(screen->Capturing(), "Fire");
+    Tap(SDL_SCANCODE_ESCAPE); // leaves it as it was, and the screen open
+    EXPECT_EQ(screen->Capturing(), "");
+    EXPECT_TRUE(screen->open);
+    EXPECT_EQ(KeysOf("Fire"), std::vector<std::string>{});
+    Tap(SDL_SCANCODE_RETURN);
+    Tap(SDL_SCANCODE_SPACE); // Jump's key
+    EXPECT_EQ(KeysOf("Fire"), std::vector<std::string>{"Space"});
+    EXPECT_EQ(KeysOf("Jump"), std::vector<std::string>{});
+    EXPECT_NE(screen->Message().find("Jump"), std::string::npos) << screen->Message();
+}
+
+} // namespace
+} // namespace nf::testing
