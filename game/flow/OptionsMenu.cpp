@@ -118,7 +118,7 @@ bool OptionsMenu::AnyOpen(const World& world) {
 
 void OptionsMenu::Open() {
     open = true;
-    focusRow_ = 0;
+    focusRow_ = -1; // the page tabs: left and right pick a page first
     focusColumn_ = 0;
     page = std::clamp(page, 0, int(Pages().size()) - 1);
 }

@@ -405,7 +405,8 @@ TEST_F(OptionsTest, AControllerAloneGoesFromTheMenuIntoAMissionAndChangesAnOptio
     Press(SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(OptionsMenu::AnyOpen(world()));
 
-    // In the options: show the focus, down to the stick sensitivity, one step up.
+    // In the options: show the focus (on the page tabs), down to the stick sensitivity, one step up.
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     OptionsMenu* screen = world().FindObjectOfType<OptionsMenu>();
@@ -522,7 +523,8 @@ TEST_F(OptionsTest, TheKeysPageWaitsForTheNewKey) {
     ASSERT_NE(screen, nullptr);
     screen->Open();
     screen->page = 1;         // Keys
-    Tap(SDL_SCANCODE_DOWN);   // shows the focus on the first row, Fire
+    Tap(SDL_SCANCODE_DOWN);   // shows the focus on the page tabs
+    Tap(SDL_SCANCODE_DOWN);   // the first row, Fire
     Tap(SDL_SCANCODE_RETURN); // waits for a key
     EXPECT_EQ(screen->Capturing(), "Fire");
     Tap(SDL_SCANCODE_ESCAPE); // leaves it as it was, and the screen open
