@@ -26,7 +26,7 @@ struct Options {
     int mouseSensitivity = 100; // % of the scene's look sensitivity, for mouse motion
     int stickSensitivity = 100; // % for a controller's stick
     int touchSensitivity = 100; // % for touch look drags
-    int invertY = 0;            // 1: pushing up looks down (mouse, stick and touch)
+    int invertY = 0;            // 1: pushing up looks down (mouse, stick, touch and gyro)
     int fieldOfView = 100;      // % of the cameras' base field of view; the aimed zoom scales alike
     int masterVolume = 100;     // %
     int effectsVolume = 100;    // % of every sound that is not music
@@ -42,6 +42,9 @@ struct Options {
     int windowSize = 0;         // desktop only: 0 as started, else an entry of WindowSizes()
     int hudScale = 100;         // % of the GUI scale the screen gets
     int touchOpacity = 100;     // % of the on-screen controls' own opacity
+    int aimAssist = 0;          // % strength: stick and touch look slow over an enemy. 0: off
+    int gyro = 0;               // 0 off, 1 while aiming, 2 always
+    int gyroSensitivity = 100;  // % of the device's own turn
     int aimHold = 0;            // 1: aim while the aim button is held; 0: a press toggles (as before)
 };
 

@@ -67,6 +67,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     // go on to the on-screen controls. NF_TOUCH_MOUSE=1 lets the mouse play a finger.
     InputDevices devices(app.input());
     devices.LoadMap((ContentRoot() / "input/input_map.json").string(), world.log());
+    devices.OpenDevices();
     const char* touchMouse = std::getenv("NF_TOUCH_MOUSE");
     devices.mouseAsTouch = touchMouse && std::string(touchMouse) == "1";
     const int feeder = AttachDevices(app, devices);

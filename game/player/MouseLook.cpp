@@ -1,6 +1,9 @@
 #include "game/player/MouseLook.h"
 
 #include "engine/app/InputService.h"
+#include "engine/app/Options.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
@@ -25,8 +28,23 @@ void MouseLook::Update() {
     if (!cam) return; // the scenes always provide a main camera; without one there is no gain
     const float fov = cam->fieldOfView;
     const Input& in = world().GetOrAddService<InputService>().input();
-    const float mx = in.GetAxis(axis_name::MouseX);
-    const float my = in.GetAxis(axis_name::MouseY);
+    float mx = in.GetAxis(axis_name::MouseX);
+    float my = in.GetAxis(axis_name::MouseY);
+    // The player's aim options; at their defaults (assist 0, gyro off) the look is as it was.
+    const Options& op = OptionsService::Get(world());
+    const bool assisted = in.LastDevice() == InputSource::Controller || in.LastDevice() == InputSource::Touch;
+    if (op.aimAssist > 0 && assisted && CrosshairOnEnemy(*camObj)) {
+        const float slow = 1 - 0.6f * float(op.aimAssist) / 100; // full strength keeps 40% of the turn
+        mx *= slow;
+        my *= slow;
+    }
+    Vec2 gyro{0};
+    if (op.gyro == 2 || (op.gyro == 1 && in.GetButton(button::Fire2)))
+        gyro = in.GyroTurn() * (float(op.gyroSensitivity) / 100) * Vec2(1, op.invertY ? -1.0f : 1.0f);
+    if (gyro.x != 0 || gyro.y != 0) {
+        offsetX += gyro.x;
+        offsetY += gyro.y;
+    }
 
     switch (axes) {
     case RotationAxes::MouseXAndY: {
@@ -52,6 +70,24 @@ void MouseLook::Update() {
     }
     offsetX = 0;
     offsetY = 0;
+}
+
+bool MouseLook::CrosshairOnEnemy(const SceneObject& camera) {
+    const SceneObject* self = &camera;
+    while (self->Parent())
+        self = self->Parent();
+    auto& physics = world().GetOrAddService<PhysicsWorld>();
+    for (const RaycastHit& hit : physics.RaycastAll(camera.Position(), camera.Forward(), 200.0f)) {
+        const SceneObject* o = hit.collider ? &hit.collider->object() : nullptr;
+        const SceneObject* root = o;
+        while (root && root->Parent())
+            root = root->Parent();
+        if (!o || root == self) continue; // the player's own body and weapon
+        for (; o; o = o->Parent())
+            if (o->tag == tag::Enemy) return true;
+        return false; // the first thing in the way is not an enemy
+    }
+    return false;
 }
 
 void MouseLook::SetRotation(float r) {

@@ -36,6 +36,10 @@ public:
     static float ClampAngle(float angle, float min, float max);
 
 private:
+    // The view ray from the camera, past the player's own colliders, first meets a collider of
+    // an object tagged Enemy (or under one).
+    bool CrosshairOnEnemy(const SceneObject& camera);
+
     Ref<SceneObject> cmra; // the object tagged "MainCamera", found at start
     Quat originalRotation{1, 0, 0, 0};
 };

@@ -122,6 +122,24 @@ TEST_P(StoredReplay, ABotRunAndItsRecordingAgreeFrameByFrame) {
     EXPECT_EQ(FirstDifference(bot, replay), "");
 }
 
+// The aim options at rest (assist 0, gyro off, whatever the gyro's sensitivity) leave a stored
+// mission exactly as it plays with no options file at all.
+TEST(AimOptions, AssistAtZeroAndGyroOffChangeNoStateOfAStoredReplay) {
+    const std::vector<Replay> all = Manifest();
+    ASSERT_FALSE(all.empty());
+    const Replay& r = all.front();
+    const std::string timeline = (fs::path(NF_SOURCE_DIR) / "tests" / "replays" / r.file).string();
+    const std::string args = r.options + " --input " + timeline + " --frames " + r.frames;
+    TempDir plain(r.file + "_plain"), set(r.file + "_options");
+    std::ofstream(set.path / "options.json") << "{\"aimAssist\": 0, \"gyro\": 0, \"gyroSensitivity\": 300}\n";
+    const GameRun a = RunGame(args, plain.path), b = RunGame(args, set.path);
+    ASSERT_EQ(a.status, 0) << a.last;
+    ASSERT_EQ(b.status, 0) << b.last;
+    EXPECT_EQ(b.errors, 0) << b.last;
+    ASSERT_FALSE(a.hashes.empty());
+    EXPECT_EQ(FirstDifference(a, b), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Missions, StoredReplay, ::testing::ValuesIn(Manifest()),
                          [](const ::testing::TestParamInfo<Replay>& p) {
                              std::string name = p.param.file.substr(0, p.param.file.find('.'));

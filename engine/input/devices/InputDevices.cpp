@@ -159,6 +159,9 @@ struct InputDevices::Impl {
     std::set<std::string> padHeld;                 // controller buttons and triggers past half way
     std::map<std::string, float> sticks;
     std::map<int, SDL_GameController*> pads;
+    std::vector<SDL_Sensor*> sensors; // the device's own gyroscopes
+    bool subsystems = false;          // OpenDevices started SDL's controller and sensor parts
+    Vec3 gyroRate{0};                 // radians per second about x (pitch), y (yaw), z (roll)
     std::array<bool, kPointerButtonCount> mouseHeld{};
     std::vector<TouchEvent> touches;
     bool mouseFingerDown = false;
@@ -178,6 +181,21 @@ InputDevices::InputDevices(Input& input) : impl_(std::make_unique<Impl>(input)) 
 InputDevices::~InputDevices() {
     for (auto& [id, pad] : impl_->pads)
         SDL_GameControllerClose(pad);
+    for (SDL_Sensor* s : impl_->sensors)
+        SDL_SensorClose(s);
+    if (impl_->subsystems) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+void InputDevices::OpenDevices() {
+    Impl& m = *impl_;
+    if (m.subsystems) return;
+    // Without these no controller event ever arrives; failing leaves keyboard, mouse and touch.
+    m.subsystems = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0;
+    if (!m.subsystems) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO)
+            if (SDL_Sensor* s = SDL_SensorOpen(i)) m.sensors.push_back(s);
+    if (!m.sensors.empty()) m.input.gyroAvailable = true;
 }
 
 bool InputDevices::LoadMap(const std::string& path, Log& log) {
@@ -394,8 +412,12 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
             pads[int(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)))] = pad;
+            if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_GYRO) &&
+                SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_GYRO, SDL_TRUE) == 0)
+                input.gyroAvailable = true;
+        }
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
@@ -406,6 +428,13 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
             for (ButtonBinding& b : buttons)
                 b.latched = false;
         }
+        break;
+    case SDL_CONTROLLERSENSORUPDATE:
+        if (e.csensor.sensor == SDL_SENSOR_GYRO)
+            gyroRate = {e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]};
+        break;
+    case SDL_SENSORUPDATE:
+        gyroRate = {e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]};
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -605,6 +634,8 @@ void InputDevices::BeginFrame() {
             } else if (PointerCaptured()) { // a free pointer is on its way to a button, not looking
                 mouse.x += float(e.motion.xrel);
                 mouse.y -= float(e.motion.yrel);
+                if (e.motion.xrel != 0 || e.motion.yrel != 0)
+                    m.input.NoteDevice(InputSource::Mouse); // looking with it
             }
             m.input.SetPointerPosition(at);
         } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
@@ -617,6 +648,12 @@ void InputDevices::BeginFrame() {
     }
     m.queue.clear();
     m.Refresh(mouse, frameTime, lookFrozen, mouseLookScale, stickLookScale);
+    // The gyroscope's rate over this frame: turning the device right (clockwise seen from
+    // above, a negative yaw rate) turns the view right; tilting its top back looks up.
+    if (!lookFrozen && (m.gyroRate.x != 0 || m.gyroRate.y != 0) && std::isfinite(frameTime)) {
+        const float k = std::max(0.0f, frameTime) * 57.29578f;
+        m.input.AddGyroTurn({-m.gyroRate.y * k, m.gyroRate.x * k});
+    }
 }
 
 } // namespace nf

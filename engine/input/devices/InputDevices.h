@@ -49,6 +49,12 @@ public:
     bool LoadMap(const std::string& path, Log& log);
     bool ParseMap(std::string_view json, std::string_view file, Log& log);
 
+    // Starts SDL's controller and sensor subsystems (the window starts only video) and opens the
+    // device's own gyroscope where it has one (phones, tablets). Controllers with a gyroscope
+    // have it switched on as they connect. Either sets the input layer's gyroAvailable, and
+    // their turn reaches Input::AddGyroTurn each frame (not while time stands still).
+    void OpenDevices();
+
     // Takes an SDL_Event*; the event waits for the next BeginFrame.
     void HandleEvent(const void* sdlEvent);
     // Applies the events that arrived since the last call. Call once per frame after

@@ -7,6 +7,7 @@
 #include "engine/app/KeyBindingsService.h"
 #include "engine/app/WindowHost.h"
 #include "engine/input/devices/InputDevices.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/TouchControls.h"
 #include "game/conventions/Conventions.h"
@@ -536,6 +537,76 @@ TEST_F(OptionsTest, TheKeysPageWaitsForTheNewKey) {
     EXPECT_EQ(KeysOf("Fire"), std::vector<std::string>{"Space"});
     EXPECT_EQ(KeysOf("Jump"), std::vector<std::string>{});
     EXPECT_NE(screen->Message().find("Jump"), std::string::npos) << screen->Message();
+}
+
+// Aim assist slows stick look over an enemy and never the mouse; gyro aim adds the device's
+// turn always or while aiming. At 0 and off the turn is exactly as before.
+TEST_F(OptionsTest, AimAssistSlowsTheStickOverAnEnemyAndGyroAddsTheDeviceTurn) {
+    StartMission();
+    SceneObject* cam = world().FindWithTag(tag::MainCamera);
+    ASSERT_NE(cam, nullptr);
+    SceneObject& enemy = world().CreateObject("Target");
+    enemy.tag = std::string(tag::Enemy);
+    enemy.SetPosition(cam->Position() + cam->Forward() * 6.0f);
+    enemy.AddComponent<BoxCollider>().size = Vec3(40, 40, 1); // stays under the crosshair while turning
+    enemy.SetRotation(cam->Rotation());
+    Step();
+    const float heading = Yaw();
+    auto stickTurn = [&] {
+        Look(MouseLook::RotationAxes::MouseX).rotationX = heading; // each turn from the same heading
+        Step();
+        const float before = Yaw();
+        Send(PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 20000)); // past half way: the controller is the device
+        Steps(6);
+        Send(PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0));
+        Step();
+        return Yaw() - before;
+    };
+    auto mouseTurn = [&] {
+        Look(MouseLook::RotationAxes::MouseX).rotationX = heading;
+        Step();
+        const float before = Yaw();
+        Send(MouseMotion(20, 0));
+        Step();
+        return Yaw() - before;
+    };
+    const float stick = stickTurn(), mouse = mouseTurn();
+    ASSERT_GT(stick, 0);
+    Set("aimAssist", 100);
+    EXPECT_NEAR(stickTurn(), 0.4f * stick, 0.05f * stick) << "full strength keeps 40% over an enemy";
+    EXPECT_NEAR(mouseTurn(), mouse, 1e-4f) << "the mouse is never assisted";
+    enemy.SetActive(false);
+    Step();
+    EXPECT_NEAR(stickTurn(), stick, 1e-3f) << "nothing under the crosshair: no slowing";
+    Set("aimAssist", 0);
+
+    float turn = 0;
+    const int feeder = app().inputService().AddFeeder([&](Input& in) { in.AddGyroTurn({turn, 0}); });
+    auto gyroTurn = [&] {
+        const float before = Yaw();
+        turn = 2;
+        Steps(3);
+        turn = 0;
+        Step();
+        return Yaw() - before;
+    };
+    EXPECT_FLOAT_EQ(gyroTurn(), 0) << "gyro off";
+    Set("gyro", 2);
+    EXPECT_NEAR(gyroTurn(), 6, 1e-3f);
+    Set("gyroSensitivity", 50);
+    EXPECT_NEAR(gyroTurn(), 3, 1e-3f);
+    Set("gyro", 1);
+    EXPECT_FLOAT_EQ(gyroTurn(), 0) << "while aiming only";
+    app().inputService().RemoveFeeder(feeder);
+
+    // A controller's gyroscope reaches the input layer as degrees turned in the frame.
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERSENSORUPDATE;
+    e.csensor.sensor = SDL_SENSOR_GYRO;
+    e.csensor.data[1] = -1; // one radian a second, turning right
+    Send(e);
+    Step();
+    EXPECT_NEAR(input().GyroTurn().x, 57.29578f / 60, 1e-3f);
 }
 
 } // namespace
