@@ -159,6 +159,27 @@ void OptionsService::BeginFrame() {
         touch->lookScale = {float(options_.touchSensitivity) / 100,
                             float(options_.touchSensitivity) / 100 * (options_.invertY ? -1.0f : 1.0f)};
         touch->opacity = float(options_.touchOpacity) / 100;
+        if (touchRevision_ != revision_) {
+            touchRevision_ = revision_;
+            touch->layout.clear();
+            touch->mirror = false;
+            for (const auto& [k, v] : store_.All()) {
+                if (k.compare(0, kTouchPrefix.size(), kTouchPrefix) != 0) continue;
+                const std::string rest = k.substr(kTouchPrefix.size());
+                if (rest == "mirror") {
+                    touch->mirror = v != 0;
+                    continue;
+                }
+                const size_t dot = rest.rfind('.');
+                if (dot == std::string::npos || dot == 0) continue;
+                auto& c = touch->layout[rest.substr(0, dot)];
+                const std::string field = rest.substr(dot + 1);
+                if (field == "x") c.move.x = float(std::clamp(v, -4000, 4000));
+                if (field == "y") c.move.y = float(std::clamp(v, -4000, 4000));
+                if (field == "size") c.size = float(std::clamp(v, 25, 400)) / 100;
+                if (field == "alpha") c.opacity = float(std::clamp(v, 0, 400)) / 100;
+            }
+        }
     }
 }
 

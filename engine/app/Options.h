@@ -73,6 +73,10 @@ struct WindowSize {
 };
 std::span<const WindowSize> WindowSizes();
 
+// The touch layout editor's keys: "Touch.<label>.x" and ".y" (GUI units moved), ".size" and
+// ".alpha" (percent), and "Touch.mirror" (1: left and right swapped).
+inline constexpr std::string_view kTouchPrefix = "Touch.";
+
 // Extra stored values with options: control layouts, key bindings. Whole numbers by key, in the
 // same file; a prefix keeps each owner's keys apart ("Touch.", "Bind.").
 class OptionsService : public WorldService {
@@ -98,8 +102,14 @@ public:
 
     int GetExtra(std::string_view key, int fallback) const { return store_.GetInt(key, fallback); }
     bool HasExtra(std::string_view key) const { return store_.HasKey(key); }
-    void SetExtra(std::string_view key, int value) { store_.SetInt(key, value); }
-    void DeleteExtra(std::string_view key) { store_.DeleteKey(key); }
+    void SetExtra(std::string_view key, int value) {
+        store_.SetInt(key, value);
+        ++revision_;
+    }
+    void DeleteExtra(std::string_view key) {
+        store_.DeleteKey(key);
+        ++revision_;
+    }
     void EraseExtras(std::string_view prefix);
 
     SettingsStore& store() { return store_; }
@@ -111,6 +121,7 @@ private:
     SettingsStore store_;
     Options options_;
     int revision_ = 0;
+    int touchRevision_ = -1; // the revision the touch layout was read at
     struct SavedFov {
         Ref<Camera> camera;
         float fieldOfView;

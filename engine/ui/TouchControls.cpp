@@ -56,8 +56,35 @@ GuiRect Fraction(Vec2 screen, Vec4 f) {
 }
 } // namespace
 
+namespace {
+const TouchService* LayoutService(const World& w) {
+    return const_cast<World&>(w).service<TouchService>();
+}
+// The player's layout on a scene place: mirrored about the screen's middle, then moved.
+Vec2 Placed(const World& w, const GuiRect& safe, Vec2 anchor, Vec2 position, Vec2 offset,
+            std::string_view label) {
+    const TouchService* s = LayoutService(w);
+    if (s && s->mirror) {
+        anchor.x = 1 - anchor.x;
+        position.x = -position.x;
+        offset.x = -offset.x;
+    }
+    return Anchored(safe, anchor) + position + offset + (s ? s->LayoutOf(label).move : Vec2(0));
+}
+float SizeOf(const World& w, std::string_view label) {
+    const TouchService* s = LayoutService(w);
+    return s ? std::clamp(s->LayoutOf(label).size, 0.25f, 4.0f) : 1.0f;
+}
+} // namespace
+
+const TouchService::ControlLayout& TouchService::LayoutOf(std::string_view label) const {
+    static const ControlLayout none;
+    auto it = layout.find(label);
+    return it == layout.end() ? none : it->second;
+}
+
 Vec2 TouchControls::StickRestCenter() const {
-    return Anchored(SafeRect(), stickAnchor) + stickPosition * Unit() + stickOffset;
+    return Placed(world(), SafeRect(), stickAnchor, stickPosition * Unit(), stickOffset, "Stick");
 }
 
 Vec2 TouchControls::StickCenter() const {
@@ -65,7 +92,7 @@ Vec2 TouchControls::StickCenter() const {
 }
 
 float TouchControls::StickRadiusPixels() const {
-    return std::max(1.0f, stickRadius * Unit());
+    return std::max(1.0f, stickRadius * Unit() * SizeOf(world(), "Stick"));
 }
 
 GuiRect TouchControls::StickRect() const {
@@ -75,18 +102,24 @@ GuiRect TouchControls::StickRect() const {
 }
 
 GuiRect TouchControls::StickZoneRect() const {
-    return Fraction(ScreenSize(world()), stickZone);
+    const TouchService* s = LayoutService(world());
+    Vec4 z = stickZone;
+    if (s && s->mirror) z.x = 1 - z.x - z.z;
+    return Fraction(ScreenSize(world()), z);
 }
 
 GuiRect TouchControls::LookRect() const {
-    return Fraction(ScreenSize(world()), lookArea);
+    const TouchService* s = LayoutService(world());
+    Vec4 a = lookArea;
+    if (s && s->mirror) a.x = 1 - a.x - a.z;
+    return Fraction(ScreenSize(world()), a);
 }
 
 GuiRect TouchControls::ButtonRect(size_t i) const {
     if (i >= buttons.size()) return {};
     const TouchButton& b = buttons[i];
-    const Vec2 c = Anchored(SafeRect(), b.anchor) + b.position * Unit() + b.offset;
-    const float side = std::max(1.0f, b.size * Unit());
+    const Vec2 c = Placed(world(), SafeRect(), b.anchor, b.position * Unit(), b.offset, b.label);
+    const float side = std::max(1.0f, b.size * Unit() * SizeOf(world(), b.label));
     return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
 }
 
@@ -122,7 +155,9 @@ void TouchControls::OnGUI() {
     if (stick) {
         const Vec2 c = StickCenter();
         const float r = StickRadiusPixels();
+        const float a = TouchService::Of(world()).LayoutOf("Stick").opacity;
         style.background = stickEdge_ ? bright : color;
+        style.background.w = std::min(1.0f, style.background.w * a);
         style.rounding = r;
         g.Box({c.x - r, c.y - r, 2 * r, 2 * r}, "", style);
         const Vec2 knob = c + Vec2(stickValue_.x, -stickValue_.y) * r * 0.6f;
@@ -134,6 +169,8 @@ void TouchControls::OnGUI() {
     for (size_t i = 0; i < buttons.size(); ++i) {
         const GuiRect r = ButtonRect(i);
         style.background = ButtonHeld(i) ? bright : color;
+        style.background.w =
+            std::min(1.0f, style.background.w * TouchService::Of(world()).LayoutOf(buttons[i].label).opacity);
         style.rounding = r.width * 0.5f;
         g.Box(r, buttons[i].label, style);
     }

@@ -141,6 +141,17 @@ public:
     // colour alpha scaled (the sets' own colours stay as the scene gave them).
     Vec2 lookScale{1, 1};
     float opacity = 1;
+    // The player's layout (the options' touch layout editor): per control, by its label ("Stick"
+    // for the stick), a move in GUI units, a size and an opacity factor; and left and right
+    // swapped for every set. An empty layout leaves the scene's layout as it is.
+    struct ControlLayout {
+        Vec2 move{0};
+        float size = 1;
+        float opacity = 1;
+    };
+    std::map<std::string, ControlLayout, std::less<>> layout;
+    bool mirror = false;
+    const ControlLayout& LayoutOf(std::string_view label) const;
 
     void AddSet(TouchControls* set);
     void RemoveSet(TouchControls* set); // lets go of everything its fingers held

@@ -8,6 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuManager.h"
 #include "game/flow/OptionsMenu.h"
+#include "game/flow/TouchLayoutEditor.h"
 #include "game/player/HealthScript.h"
 
 namespace nf {
@@ -25,7 +26,8 @@ void MissionPause::Update() {
     MenuManager* m = menu.get();
     if (!m) m = world().FindObjectOfType<MenuManager>();
     if (!m) return;
-    if (OptionsMenu::AnyOpen(world())) return; // its own Back and Pause close it first
+    // Their own Back and Pause close them first.
+    if (OptionsMenu::AnyOpen(world()) || TouchLayoutEditor::AnyOpen(world())) return;
     const SceneObject* panel = m->pauseMenu.get();
     const bool paused = panel && panel->activeSelf();
     const Input& in = world().GetOrAddService<InputService>().input();

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
 #include "game/conventions/Conventions.h"
+#include "game/flow/TouchLayoutEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,11 @@ void OptionsMenu::Open() {
     page = std::clamp(page, 0, int(Pages().size()) - 1);
 }
 
+void OptionsMenu::OpenLayoutEditor(TouchLayoutEditor& editor) {
+    open = false; // the editor brings the screen back when it is done
+    editor.Open();
+}
+
 void OptionsMenu::Close() {
     open = false;
 }
@@ -162,6 +168,9 @@ void OptionsMenu::OnGUI() {
     if (capturing) Capture();
     const std::vector<Row> items = Rows();
     const int n = int(items.size());
+    // Where the scene has on-screen controls, their layout editor is one more bottom button.
+    TouchLayoutEditor* layoutEditor = world().FindObjectOfType<TouchLayoutEditor>();
+    if (layoutEditor && (!layoutEditor->IsLive() || layoutEditor->Controls().empty())) layoutEditor = nullptr;
     const MenuNav& nav = capturing ? MenuNav{} : g.Nav();
     if (g.CurrentEvent().type == GuiEvent::Type::MouseDown) focusShown_ = false;
 
@@ -179,10 +188,11 @@ void OptionsMenu::OnGUI() {
         if (nav.down) focusRow_ = focusRow_ >= n ? -1 : focusRow_ + 1;
         focusRow_ = std::clamp(focusRow_, -1, n);
         const int dx = int(nav.right) - int(nav.left);
+        if (focusRow_ == n && !layoutEditor) focusColumn_ = std::min(focusColumn_, 1);
         if (focusRow_ == -1 && dx != 0) {
             page = (page + dx + int(Pages().size())) % int(Pages().size());
         } else if (focusRow_ == n && dx != 0) {
-            focusColumn_ = std::clamp(focusColumn_ + dx, 0, 1);
+            focusColumn_ = std::clamp(focusColumn_ + dx, 0, layoutEditor ? 2 : 1);
         } else if (focusRow_ >= 0 && focusRow_ < n && dx != 0 && items[size_t(focusRow_)].option) {
             const OptionInfo& o = *items[size_t(focusRow_)].option;
             Step(o, dx, o.kind != OptionInfo::Kind::Percent);
@@ -198,7 +208,11 @@ void OptionsMenu::OnGUI() {
             if (focusColumn_ == 0) {
                 if (service) service->ResetOptions();
                 KeyBindingsService::Of(world()).ResetAll();
-            } else if (focusColumn_ == 1) {
+            } else if (focusColumn_ == 1 && layoutEditor) {
+                OpenLayoutEditor(*layoutEditor);
+                g.depth = savedDepth;
+                return;
+            } else {
                 Close();
                 g.depth = savedDepth;
                 return;
@@ -301,18 +315,26 @@ void OptionsMenu::OnGUI() {
                 Style(g.skin().label, std::max(16, font - 4), TextAnchor::MiddleCenter));
 
     // Bottom row.
-    const float bw = std::min(320.0f, (W - 2 * margin) / 2 - 12);
-    const GuiRect reset{W / 2 - bw - 12, bottomY, bw, rowH};
-    const GuiRect back{W / 2 + 12, bottomY, bw, rowH};
-    if (g.Button(reset, "RESET TO DEFAULTS",
-                 Style(g.skin().button, font, TextAnchor::MiddleCenter, kButton)) &&
-        !capturing) {
+    const int bottomCount = layoutEditor ? 3 : 2;
+    const float bw = std::min(320.0f, (W - 2 * margin) / float(bottomCount) - 24);
+    const float bx = (W - (bw + 24) * float(bottomCount) + 24) / 2;
+    const GuiRect reset{bx, bottomY, bw, rowH};
+    const GuiRect layoutRect{bx + bw + 24, bottomY, bw, rowH};
+    const GuiRect back{bx + (bw + 24) * float(bottomCount - 1), bottomY, bw, rowH};
+    const GuiStyle bottom = Style(g.skin().button, font, TextAnchor::MiddleCenter, kButton);
+    if (g.Button(reset, "RESET TO DEFAULTS", bottom) && !capturing) {
         if (service) service->ResetOptions();
         KeyBindingsService::Of(world()).ResetAll();
     }
-    const bool backPressed =
-        g.Button(back, "BACK", Style(g.skin().button, font, TextAnchor::MiddleCenter, kButton));
-    if (focusShown_ && focusRow_ == n) Frame(g, focusColumn_ == 0 ? reset : back);
+    const bool layoutPressed = layoutEditor && g.Button(layoutRect, "TOUCH LAYOUT", bottom) && !capturing;
+    const bool backPressed = g.Button(back, "BACK", bottom);
+    if (focusShown_ && focusRow_ == n)
+        Frame(g, focusColumn_ == 0 ? reset : (focusColumn_ == 1 && layoutEditor) ? layoutRect : back);
+    if (layoutPressed) {
+        g.depth = savedDepth;
+        OpenLayoutEditor(*layoutEditor);
+        return;
+    }
     g.depth = savedDepth;
     if (backPressed && !capturing) Close();
 }

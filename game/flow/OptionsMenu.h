@@ -15,6 +15,7 @@ namespace nf {
 
 struct GuiRect;
 struct OptionInfo;
+class TouchLayoutEditor;
 
 class OptionsMenu : public Component {
 public:
@@ -49,6 +50,7 @@ private:
     };
     std::vector<Row> Rows() const;
     void Step(const OptionInfo& info, int direction, bool wrap);
+    void OpenLayoutEditor(TouchLayoutEditor& editor);
     void StartCapture(const std::string& action);
     void Capture();
 

@@ -23,6 +23,7 @@
 #include "game/flow/ScoreManager.h"
 #include "game/flow/ShowTexture.h"
 #include "game/flow/TimeCountDown.h"
+#include "game/flow/TouchLayoutEditor.h"
 #include "game/flow/TypeWriterEffect.h"
 
 namespace nf {
@@ -113,6 +114,13 @@ void RegisterFlowTypes() {
         .Field("rowHeightMm", &OptionsMenu::rowHeightMm)
         .Handler<&OptionsMenu::Open>("Open")
         .Handler<&OptionsMenu::Close>("Close");
+    r.Add<TouchLayoutEditor>("TouchLayoutEditor")
+        .Field("open", &TouchLayoutEditor::open)
+        .Field("guiDepth", &TouchLayoutEditor::guiDepth)
+        .Field("step", &TouchLayoutEditor::step)
+        // Not "Open": it shares its object with the options screen, whose button sends that.
+        .Handler<&TouchLayoutEditor::Open>("OpenTouchLayout")
+        .Handler<&TouchLayoutEditor::Close>("CloseTouchLayout");
     r.Add<CampaignTotals>("CampaignTotals")
         .Field("missionsText", &CampaignTotals::missionsText)
         .Field("timeText", &CampaignTotals::timeText)

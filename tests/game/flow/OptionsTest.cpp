@@ -13,6 +13,7 @@
 #include "game/conventions/Conventions.h"
 #include "game/flow/MenuManager.h"
 #include "game/flow/OptionsMenu.h"
+#include "game/flow/TouchLayoutEditor.h"
 #include "game/player/Delayeffect.h"
 #include "game/player/FPSController.h"
 #include "game/player/HealthScript.h"
@@ -607,6 +608,70 @@ TEST_F(OptionsTest, AimAssistSlowsTheStickOverAnEnemyAndGyroAddsTheDeviceTurn) {
     Send(e);
     Step();
     EXPECT_NEAR(input().GyroTurn().x, 57.29578f / 60, 1e-3f);
+}
+
+GuiRect FireRect(World& w) {
+    for (const TouchControls* set : w.FindObjectsOfType<TouchControls>())
+        for (size_t i = 0; i < set->buttons.size(); ++i)
+            if (set->buttons[i].label == "Fire") return set->ButtonRect(i);
+    ADD_FAILURE() << "no Fire button";
+    return {};
+}
+Vec2 Centre(GuiRect r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+// The layout editor moves, resizes and mirrors the shipped on-screen controls; the layout is
+// kept with the options, a later start lays the controls out the same, and reset restores.
+TEST_F(OptionsTest, ASavedTouchLayoutReloads) {
+    StartMission();
+    auto* editor = world().FindObjectOfType<TouchLayoutEditor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(std::find(editor->Controls().begin(), editor->Controls().end(), "Stick"),
+              editor->Controls().end());
+    const GuiRect shipped = FireRect(world());
+    editor->Open();
+    editor->Select("Fire");
+    editor->Move({-40, -30});
+    editor->Resize(50);
+    Step();
+    GuiRect moved = FireRect(world());
+    EXPECT_NEAR(moved.width, shipped.width * 1.5f, 0.01f);
+    EXPECT_NEAR(Centre(moved).x, Centre(shipped).x - 40, 0.01f);
+    EXPECT_NEAR(Centre(moved).y, Centre(shipped).y - 30, 0.01f);
+    Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); // a controller moves it too
+    moved = FireRect(world());
+    EXPECT_NEAR(Centre(moved).x, Centre(shipped).x - 30, 0.01f);
+    editor->Mirror();
+    Step();
+    const GuiRect mirrored = FireRect(world());
+    const float w = float(world().screen().width);
+    EXPECT_LT(Centre(mirrored).x, w / 2) << "the right-hand Fire button moves to the left";
+
+    {
+        AppConfig config;
+        config.contentRoot = NF_CONTENT_DIR;
+        config.dataDir = DataDir();
+        Application later(config);
+        later.world().screen() = world().screen();
+        later.settings().SetInt(key::SelectedLevel, 0);
+        ASSERT_TRUE(later.scenes().LoadSceneNow(scene::Missions));
+        later.Frame(1.0f / 60);
+        later.Frame(1.0f / 60);
+        const GuiRect reloaded = FireRect(later.world());
+        EXPECT_NEAR(reloaded.x, mirrored.x, 0.01f);
+        EXPECT_NEAR(reloaded.y, mirrored.y, 0.01f);
+        EXPECT_NEAR(reloaded.width, mirrored.width, 0.01f);
+    }
+
+    editor->Reset();
+    Step();
+    const GuiRect reset = FireRect(world());
+    EXPECT_NEAR(reset.x, shipped.x, 0.01f);
+    EXPECT_NEAR(reset.width, shipped.width, 0.01f);
+    Press(SDL_CONTROLLER_BUTTON_B); // Back closes it, and the options screen shows again
+    EXPECT_FALSE(editor->open);
+    EXPECT_TRUE(OptionsMenu::AnyOpen(world()));
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The touch layout editor, opened from the options screen where the scene has on-screen
+// controls: drag a control to move it, SMALLER / LARGER and FAINTER / STRONGER change the
+// selected one, MIRROR swaps left and right for all, RESET puts the scene's layout back, DONE
+// returns to the options. Keys and a controller: Submit picks the next control, the arrows or
+// d-pad move it, Cancel is DONE. Changes are kept with the options (see OptionsService).
+
+#include "engine/core/math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace nf {
+
+class OptionsMenu;
+class TouchControls;
+struct GuiRect;
+
+class TouchLayoutEditor : public Component {
+public:
+    bool open = false;
+    float guiDepth = -60; // over the options screen
+    float step = 10;      // GUI units a key or d-pad press moves the selected control
+
+    void OnGUI() override;
+    void Open();
+    void Close();
+
+    // The controls of the scene's sets by label, the stick first ("Stick").
+    std::vector<std::string> Controls() const;
+    const std::string& Selected() const { return selected_; }
+    void Select(const std::string& label) { selected_ = label; }
+    // Edits of the selected control, written through at once.
+    void Move(Vec2 guiUnits);
+    void Resize(int percentStep);
+    void Fade(int percentStep);
+    void Mirror();
+    void Reset();
+    // Where the control is drawn now, in GUI units; empty when the scene has no such control.
+    GuiRect RectOf(const std::string& label) const;
+    static bool AnyOpen(const World& world);
+
+private:
+    int Extra(const std::string& label, const char* field, int fallback) const;
+    void SetExtra(const std::string& label, const char* field, int value);
+
+    std::string selected_;
+    bool dragging_ = false;
+    Vec2 dragLast_{0};
+    Vec2 dragMoved_{0};
+};
+
+} // namespace nf
