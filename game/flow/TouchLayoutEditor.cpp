@@ -52,6 +52,7 @@ GuiRect TouchLayoutEditor::RectOf(const std::string& label) const {
 
 void TouchLayoutEditor::Open() {
     open = true;
+    openedFrame_ = world().time().frameCount; // the press that opened it is not an edit
     const auto controls = Controls();
     if (std::find(controls.begin(), controls.end(), selected_) == controls.end())
         selected_ = controls.empty() ? std::string() : controls.front();
@@ -110,7 +111,7 @@ void TouchLayoutEditor::OnGUI() {
     const float W = float(screen.width), H = float(screen.height);
     TouchService& touch = TouchService::Of(world());
 
-    const MenuNav& nav = g.Nav();
+    const MenuNav nav = world().time().frameCount == openedFrame_ ? MenuNav{} : g.Nav();
     if (nav.cancel) {
         Close();
         g.depth = savedDepth;
@@ -163,6 +164,7 @@ void TouchLayoutEditor::OnGUI() {
         box.background =
             label == selected_ ? Color(0.75f, 0.55f, 0.15f, std::max(alpha, 0.5f)) : Color(1, 1, 1, alpha);
         box.rounding = r.width * 0.5f;
+        box.fontSize = int(std::clamp(r.height * 0.3f, 10.0f, 24.0f));
         g.Box(r, label, box);
         if (label == selected_) {
             GuiStyle f;

@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ private:
     void SetExtra(const std::string& label, const char* field, int value);
 
     std::string selected_;
+    int64_t openedFrame_ = -1;
     bool dragging_ = false;
     Vec2 dragLast_{0};
     Vec2 dragMoved_{0};
