@@ -19,9 +19,9 @@
 namespace nf {
 
 namespace {
-constexpr float kAimTolerance = 4;    // degrees off the target at which the bot fires
-constexpr float kKeepAway = 5;        // units; backs off inside this
-constexpr float kCloseIn = 14;        // units; walks up beyond this
+constexpr float kAimTolerance = 4; // degrees off the target at which the bot fires
+constexpr float kKeepAway = 5;     // units; backs off inside this
+constexpr float kCloseIn = 14;     // units; walks up beyond this
 
 } // namespace
 

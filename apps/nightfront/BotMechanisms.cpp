@@ -16,11 +16,10 @@
 namespace nf {
 
 namespace {
-constexpr float kSwitchAimTolerance = 3;    // degrees off a switch at which the bot presses "Use"
-constexpr float kWalkCone = 25;       // degrees off the way at which it walks on
-constexpr float kSwitchStandOff = 1.5f;     // units in front of a switch to stand
-constexpr float kThroughGate = 2.5f;  // units either side of a gate's opening
-
+constexpr float kSwitchAimTolerance = 3; // degrees off a switch at which the bot presses "Use"
+constexpr float kWalkCone = 25;          // degrees off the way at which it walks on
+constexpr float kSwitchStandOff = 1.5f;  // units in front of a switch to stand
+constexpr float kThroughGate = 2.5f;     // units either side of a gate's opening
 
 // The switch wired to `target`, if an active one is.
 const Activate* SwitchOf(World& world, const SceneObject& target) {

@@ -19,8 +19,7 @@
 namespace nf {
 
 namespace {
-constexpr float kHeadRange = 22;      // units; nearer targets are shot at the head
-
+constexpr float kHeadRange = 22; // units; nearer targets are shot at the head
 
 bool IsSelfOrAncestor(const SceneObject* o, const SceneObject& of) {
     for (const SceneObject* p = &of; p; p = p->Parent())

@@ -26,7 +26,6 @@ constexpr int kSettleFrames = 10;
 constexpr int kMaxBoardings = 4;
 constexpr float kVehicleReach = 60; // units; a vehicle further away is left where it is
 
-
 float HeadingOf(Vec3 v) {
     return std::atan2(v.x, v.z) * 57.29578f;
 }

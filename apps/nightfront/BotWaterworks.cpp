@@ -16,11 +16,10 @@
 namespace nf {
 
 namespace {
-constexpr float kLadderStandOff = 1.5f;     // units in front of a ladder where the climb starts
-constexpr float kPaddleNear = 3.5;    // units from the far edge of the water: paddle, no strokes
+constexpr float kLadderStandOff = 1.5f; // units in front of a ladder where the climb starts
+constexpr float kPaddleNear = 3.5;      // units from the far edge of the water: paddle, no strokes
 constexpr int kPhaseLimit = 60 * 40;
 constexpr int kLookFrames = 30;
-
 
 // Turns the view toward a heading (degrees about up) and a pitch, half the error a frame.
 void Steer(Input& in, const SceneObject& eye, float wantYaw, float wantPitch) {
