@@ -31,7 +31,7 @@ namespace nf {
 
 namespace {
 
-const Input& InputOf(World& w) {
+const Input& WeaponInput(World& w) {
     return w.GetOrAddService<InputService>().input();
 }
 
@@ -73,7 +73,7 @@ void WeaponScriptNEW::Awake() {
 }
 
 void WeaponScriptNEW::Update() {
-    const Input& in = InputOf(world());
+    const Input& in = WeaponInput(world());
     const double now = time().time;
 
     if (selected) {
