@@ -12,7 +12,7 @@ namespace {
 
 using K = OptionInfo::Kind;
 
-const std::vector<OptionInfo>& Table() {
+const std::vector<OptionInfo>& OptionTable() {
     static const std::vector<OptionInfo> table = {
         {"mouseSensitivity", "Mouse sensitivity", "Controls", &Options::mouseSensitivity, 10, 400, 10},
         {"stickSensitivity", "Stick sensitivity", "Controls", &Options::stickSensitivity, 10, 400, 10},
@@ -69,11 +69,11 @@ const std::vector<OptionInfo>& Table() {
 } // namespace
 
 std::span<const OptionInfo> AllOptions() {
-    return Table();
+    return OptionTable();
 }
 
 const OptionInfo* FindOption(std::string_view key) {
-    for (const OptionInfo& o : Table())
+    for (const OptionInfo& o : OptionTable())
         if (key == o.key) return &o;
     return nullptr;
 }
@@ -107,7 +107,7 @@ const Options& OptionsService::Get(const World& world) {
 
 OptionsService::OptionsService(World& world, std::filesystem::path file)
     : world_(world), store_(std::move(file), world.log()) {
-    for (const OptionInfo& info : Table()) {
+    for (const OptionInfo& info : OptionTable()) {
         if (!store_.HasKey(info.key)) continue;
         const int v = store_.GetInt(info.key);
         if (v < info.min || v > info.max) {
@@ -132,7 +132,7 @@ int OptionsService::Set(const OptionInfo& info, int value) {
 
 void OptionsService::ResetOptions() {
     const Options defaults;
-    for (const OptionInfo& info : Table()) {
+    for (const OptionInfo& info : OptionTable()) {
         options_.*info.field = defaults.*info.field;
         store_.DeleteKey(info.key);
     }

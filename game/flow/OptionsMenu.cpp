@@ -16,7 +16,7 @@ namespace nf {
 
 namespace {
 
-GuiStyle Style(const GuiStyle& base, int fontSize, TextAnchor align, Color background = {0, 0, 0, 0}) {
+GuiStyle OptionsStyle(const GuiStyle& base, int fontSize, TextAnchor align, Color background = {0, 0, 0, 0}) {
     GuiStyle s = base;
     s.fontSize = fontSize;
     s.alignment = align;
@@ -29,7 +29,7 @@ const Color kButton{0.25f, 0.27f, 0.32f, 0.95f};
 const Color kTabOn{0.75f, 0.55f, 0.15f, 0.95f};
 const Color kFocus{1, 0.82f, 0.2f, 1};
 
-void Frame(Gui& g, GuiRect r) {
+void FocusFrame(Gui& g, GuiRect r) {
     const float t = 3;
     GuiStyle s;
     s.background = kFocus;
@@ -160,8 +160,9 @@ void OptionsMenu::OnGUI() {
     const float margin = std::max(24.0f, W * 0.03f);
     const int font = int(std::clamp(rowH * 0.45f, 20.0f, 34.0f));
 
-    g.Box({0, 0, W, H}, "", Style(g.skin().box, 0, TextAnchor::UpperCenter, {0.04f, 0.05f, 0.07f, 0.99f}));
-    g.Label({0, 8, W, 56}, "OPTIONS", Style(g.skin().label, 44, TextAnchor::MiddleCenter));
+    g.Box({0, 0, W, H}, "",
+          OptionsStyle(g.skin().box, 0, TextAnchor::UpperCenter, {0.04f, 0.05f, 0.07f, 0.99f}));
+    g.Label({0, 8, W, 56}, "OPTIONS", OptionsStyle(g.skin().label, 44, TextAnchor::MiddleCenter));
 
     // The pass that ends a capture still counts as capturing: its key is not a menu move.
     const bool capturing = !capturing_.empty();
@@ -227,12 +228,13 @@ void OptionsMenu::OnGUI() {
     for (size_t i = 0; i < Pages().size(); ++i) {
         const GuiRect r{tabsX + float(i) * (tabW + 8), tabsY, tabW, rowH};
         const bool on = int(i) == page;
-        const GuiStyle tab = Style(g.skin().button, font, TextAnchor::MiddleCenter, on ? kTabOn : kButton);
+        const GuiStyle tab =
+            OptionsStyle(g.skin().button, font, TextAnchor::MiddleCenter, on ? kTabOn : kButton);
         if (g.Button(r, Pages()[i], tab) && !capturing) {
             page = int(i);
             focusRow_ = -1;
         }
-        if (focusShown_ && focusRow_ == -1 && on) Frame(g, r);
+        if (focusShown_ && focusRow_ == -1 && on) FocusFrame(g, r);
     }
 
     // Option rows, in one column or two on a wide screen.
@@ -246,29 +248,29 @@ void OptionsMenu::OnGUI() {
     const int first = focusRow_ >= capacity ? std::min(focusRow_ - capacity + 1, n - capacity) : 0;
     if (n == 0 && Pages()[size_t(page)] == "Keys")
         g.Label({margin, top, W - 2 * margin, rowH}, "Keys are bound with a keyboard, in the game's window.",
-                Style(g.skin().label, font, TextAnchor::MiddleCenter));
+                OptionsStyle(g.skin().label, font, TextAnchor::MiddleCenter));
     for (int i = first; i < n && i < first + capacity; ++i) {
         const Row& item = items[size_t(i)];
         const int slot = i - first;
         const float x = margin + float(slot / perColumn) * (colW + gap);
         const float y = top + float(slot % perColumn) * (rowH + 10);
         const GuiRect row{x, y, colW, rowH};
-        g.Box(row, "", Style(g.skin().box, 0, TextAnchor::MiddleLeft, {1, 1, 1, 0.06f}));
+        g.Box(row, "", OptionsStyle(g.skin().box, 0, TextAnchor::MiddleLeft, {1, 1, 1, 0.06f}));
         g.Label({x + 12, y, colW * 0.48f, rowH}, item.label,
-                Style(g.skin().label, font, TextAnchor::MiddleLeft));
+                OptionsStyle(g.skin().label, font, TextAnchor::MiddleLeft));
         const float ctrlX = x + colW * 0.5f, ctrlW = colW * 0.5f - 8;
         if (!item.option) {
             // A key binding: one button; pressing it waits for the new key.
             const GuiRect keyRect{ctrlX, y + 4, ctrlW, rowH - 8};
             const bool waiting = capturing_ == item.action;
-            if (g.Button(
-                    keyRect, waiting ? "Press a key..." : item.value,
-                    Style(g.skin().button, font, TextAnchor::MiddleCenter, waiting ? kTabOn : kButton)) &&
+            if (g.Button(keyRect, waiting ? "Press a key..." : item.value,
+                         OptionsStyle(g.skin().button, font, TextAnchor::MiddleCenter,
+                                      waiting ? kTabOn : kButton)) &&
                 !capturing) {
                 StartCapture(item.action);
                 focusRow_ = i;
             }
-            if (focusShown_ && focusRow_ == i) Frame(g, row);
+            if (focusShown_ && focusRow_ == i) FocusFrame(g, row);
             continue;
         }
         const OptionInfo& info = *item.option;
@@ -278,23 +280,24 @@ void OptionsMenu::OnGUI() {
         const GuiRect valueRect{minus.x + minus.width + 6, y + 4, plus.x - minus.x - minus.width - 12,
                                 rowH - 8};
         const bool wraps = info.kind != OptionInfo::Kind::Percent;
-        if (g.Button(minus, "-", Style(g.skin().button, font + 6, TextAnchor::MiddleCenter, kButton)) &&
+        if (g.Button(minus, "-",
+                     OptionsStyle(g.skin().button, font + 6, TextAnchor::MiddleCenter, kButton)) &&
             !capturing) {
             Step(info, -1, wraps);
             focusRow_ = i;
         }
-        if (g.Button(plus, "+", Style(g.skin().button, font + 6, TextAnchor::MiddleCenter, kButton)) &&
+        if (g.Button(plus, "+", OptionsStyle(g.skin().button, font + 6, TextAnchor::MiddleCenter, kButton)) &&
             !capturing) {
             Step(info, 1, wraps);
             focusRow_ = i;
         }
         // A share shows as a bar; tapping the bar sets it there.
-        g.Box(valueRect, "", Style(g.skin().box, font, TextAnchor::MiddleCenter, {0, 0, 0, 0.45f}));
+        g.Box(valueRect, "", OptionsStyle(g.skin().box, font, TextAnchor::MiddleCenter, {0, 0, 0, 0.45f}));
         g.AddButtonRect(valueRect);
         if (info.kind == OptionInfo::Kind::Percent && info.max > info.min) {
             const float share = float(value - info.min) / float(info.max - info.min);
             g.Box({valueRect.x, valueRect.y, valueRect.width * share, valueRect.height}, "",
-                  Style(g.skin().box, 0, TextAnchor::MiddleCenter, {0.75f, 0.55f, 0.15f, 0.7f}));
+                  OptionsStyle(g.skin().box, 0, TextAnchor::MiddleCenter, {0.75f, 0.55f, 0.15f, 0.7f}));
             if (g.Clicked(valueRect) && service && !capturing) {
                 const float at = Clamp01((g.PointerPosition().x - valueRect.x) / valueRect.width);
                 const float steps = float(info.max - info.min) / float(info.step);
@@ -305,14 +308,14 @@ void OptionsMenu::OnGUI() {
             Step(info, 1, true);
             focusRow_ = i;
         }
-        g.Label(valueRect, item.value, Style(g.skin().label, font, TextAnchor::MiddleCenter));
-        if (focusShown_ && focusRow_ == i) Frame(g, row);
+        g.Label(valueRect, item.value, OptionsStyle(g.skin().label, font, TextAnchor::MiddleCenter));
+        if (focusShown_ && focusRow_ == i) FocusFrame(g, row);
     }
     if (capturing || !message_.empty())
         g.Label({margin, bottomY - rowH * 0.7f, W - 2 * margin, rowH * 0.6f},
                 capturing ? "Press the key for " + ActionLabel(capturing_) + " (Escape leaves it as it was)"
                           : message_,
-                Style(g.skin().label, std::max(16, font - 4), TextAnchor::MiddleCenter));
+                OptionsStyle(g.skin().label, std::max(16, font - 4), TextAnchor::MiddleCenter));
 
     // Bottom row.
     const int bottomCount = layoutEditor ? 3 : 2;
@@ -321,7 +324,7 @@ void OptionsMenu::OnGUI() {
     const GuiRect reset{bx, bottomY, bw, rowH};
     const GuiRect layoutRect{bx + bw + 24, bottomY, bw, rowH};
     const GuiRect back{bx + (bw + 24) * float(bottomCount - 1), bottomY, bw, rowH};
-    const GuiStyle bottom = Style(g.skin().button, font, TextAnchor::MiddleCenter, kButton);
+    const GuiStyle bottom = OptionsStyle(g.skin().button, font, TextAnchor::MiddleCenter, kButton);
     if (g.Button(reset, "RESET TO DEFAULTS", bottom) && !capturing) {
         if (service) service->ResetOptions();
         KeyBindingsService::Of(world()).ResetAll();
@@ -329,7 +332,7 @@ void OptionsMenu::OnGUI() {
     const bool layoutPressed = layoutEditor && g.Button(layoutRect, "TOUCH LAYOUT", bottom) && !capturing;
     const bool backPressed = g.Button(back, "BACK", bottom);
     if (focusShown_ && focusRow_ == n)
-        Frame(g, focusColumn_ == 0 ? reset : (focusColumn_ == 1 && layoutEditor) ? layoutRect : back);
+        FocusFrame(g, focusColumn_ == 0 ? reset : (focusColumn_ == 1 && layoutEditor) ? layoutRect : back);
     if (layoutPressed) {
         g.depth = savedDepth;
         OpenLayoutEditor(*layoutEditor);

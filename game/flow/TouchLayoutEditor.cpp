@@ -13,9 +13,9 @@
 namespace nf {
 
 namespace {
-const Color kFocus{1, 0.82f, 0.2f, 1};
+const Color kEditorFocus{1, 0.82f, 0.2f, 1};
 
-std::string Key(const std::string& label, const char* field) {
+std::string LayoutKey(const std::string& label, const char* field) {
     return std::string(kTouchPrefix) + label + "." + field;
 }
 } // namespace
@@ -67,11 +67,11 @@ void TouchLayoutEditor::Close() {
 
 int TouchLayoutEditor::Extra(const std::string& label, const char* field, int fallback) const {
     const OptionsService* o = OptionsService::Of(const_cast<World&>(world()));
-    return o ? o->GetExtra(Key(label, field), fallback) : fallback;
+    return o ? o->GetExtra(LayoutKey(label, field), fallback) : fallback;
 }
 
 void TouchLayoutEditor::SetExtra(const std::string& label, const char* field, int value) {
-    if (OptionsService* o = OptionsService::Of(world())) o->SetExtra(Key(label, field), value);
+    if (OptionsService* o = OptionsService::Of(world())) o->SetExtra(LayoutKey(label, field), value);
 }
 
 void TouchLayoutEditor::Move(Vec2 d) {
@@ -168,7 +168,7 @@ void TouchLayoutEditor::OnGUI() {
         g.Box(r, label, box);
         if (label == selected_) {
             GuiStyle f;
-            f.background = kFocus;
+            f.background = kEditorFocus;
             f.rounding = 0;
             g.Box({r.x - 3, r.y - 3, r.width + 6, 3}, "", f);
             g.Box({r.x - 3, r.y + r.height, r.width + 6, 3}, "", f);
