@@ -105,8 +105,9 @@ void Canvas::CollectObject(const SceneObject& o, GuiRect parent, GuiService& gui
             gui.AddRetained(std::move(d));
             if (img->hidesHud) gui.CoverHud();
             const Screen& s = world().screen();
-            if (focus && px.x <= 1 && px.y <= 1 && px.x + px.width >= float(s.PixelWidth()) - 1 &&
-                px.y + px.height >= float(s.PixelHeight()) - 1)
+            // Canvas rectangles are in the screen's GUI units (its width and height), not window pixels.
+            if (focus && px.x <= 1 && px.y <= 1 && px.x + px.width >= float(s.width) - 1 &&
+                px.y + px.height >= float(s.height) - 1)
                 focus->clear(); // a panel over the whole screen: what is under it takes no focus
         } else if (const auto* txt = dynamic_cast<const UiText*>(c.get())) {
             GuiDraw d;

@@ -381,8 +381,9 @@ TEST_F(OptionsTest, AimHoldLetsGoWithTheButtonToggleDoesNot) {
 }
 
 // A controller alone: the main menu into mission 0, the pause menu, the options screen, one
-// option changed, back and resumed.
+// option changed, back and resumed; on a phone-shaped screen, whose GUI units are not pixels.
 TEST_F(OptionsTest, AControllerAloneGoesFromTheMenuIntoAMissionAndChangesAnOption) {
+    world().screen() = Screen::ForWindow(2400, 1080, 1);
     ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
     AttachPad();
     Steps(3);
@@ -398,6 +399,7 @@ TEST_F(OptionsTest, AControllerAloneGoesFromTheMenuIntoAMissionAndChangesAnOptio
     EXPECT_EQ(settings().GetInt(key::SelectedLevel), 0);
     EXPECT_TRUE(world().FindByPath("Mission0")->activeSelf());
 
+    ASSERT_FLOAT_EQ(world().screen().guiScale, 1.5f);
     Press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_EQ(TimeScale(), 0);
     Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // shows the focus on RESUME
