@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/World.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,19 @@ struct NavBuildSettings {
     bool filterLowHangingObstacles = true;
     bool filterLedgeSpans = true;
     bool filterWalkableLowHeightSpans = true;
-    int maxAgents = 256; // the crowd grows past this when more agents join
+    int maxAgents = 256; // crowd slots made at the build; it grows (to fit, doubling) when more join
+};
+
+// How a large crowd spends its time. While the crowd holds no more than `fullDetailUpTo`
+// agents, or no focus is set, every agent gets the full treatment. Past that, agents far from
+// the focus (the player) avoid each other more coarsely and ask for new paths less often: a
+// horde costs what its near edge costs, and what the player sees up close stays as it was.
+struct NavDetailSettings {
+    int fullDetailUpTo = 64;  // agents; a crowd this small is never rationed
+    float nearDistance = 12;  // units from the focus: full avoidance, a new path at every request
+    float farDistance = 24;   // units; between near and far: low-quality avoidance
+    int midRepathFrames = 4;  // frames between new paths for an agent between near and far
+    int farRepathFrames = 12; // and beyond far, where avoidance is off and separation remains
 };
 
 // The voxel sizes Recast receives for a set of settings.
@@ -94,6 +107,22 @@ public:
     // Settings the next build uses. BuildFromWorld first applies the scene's nav settings
     // (see engine/nav/NavSceneGeometry.h for the keys).
     NavBuildSettings settings;
+    NavDetailSettings detail;
+    // The point the crowd keeps its detail around (the player); see NavDetailSettings.
+    void SetFocus(Vec3 p) {
+        focus_ = p;
+        hasFocus_ = true;
+    }
+    void ClearFocus() { hasFocus_ = false; }
+    // Agents at each detail level after the last crowd update: full, between near and far,
+    // beyond far.
+    struct DetailCounts {
+        int full = 0, mid = 0, far = 0;
+    };
+    DetailCounts LastDetailCounts() const { return detailCounts_; }
+    // Wall time of the last agent step (placing, destinations, the crowd update), in ms.
+    double LastAgentStepMs() const { return agentStepMs_; }
+
     // Build from the world's sources once per scene, without being asked: in the scene's
     // first frame, or at the first query or agent placed before it. A scene without static
     // geometry builds nothing and says nothing. Off: only explicit builds.
@@ -136,12 +165,19 @@ public:
 private:
     friend class NavMeshAgent;
     bool BuildFromWorld(bool quietWhenEmpty);
+    void StepAgents();
 
     World& world_;
     std::unique_ptr<Impl> impl_;
     NavBuildStats stats_;
     bool autoTried_ = false; // this scene had its automatic build (or an explicit one)
     bool rebuildRequested_ = false;
+    Vec3 focus_{0};
+    bool hasFocus_ = false;
+    DetailCounts detailCounts_;
+    double agentStepMs_ = 0;
+    uint32_t crowdFrame_ = 0; // crowd updates so far, for spreading deferred paths over frames
+    uint32_t nextSerial_ = 0; // handed to agents as they join
 };
 
 } // namespace nf
