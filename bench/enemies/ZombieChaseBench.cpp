@@ -165,8 +165,18 @@ HordeRun RunHorde(int zombies, int frames, bool rationed) {
 
 } // namespace
 
+// enemies_chase_bench [frames [zombies]]: with a zombie count, only that horde, rationed (for a
+// profiler).
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 1200;
+    if (argc > 2) {
+        RegisterAllTypes();
+        AudioService::SetDefaults({AudioBackend::Null, "", false});
+        const HordeRun r = RunHorde(std::max(1, std::atoi(argv[2])), frames, true);
+        std::printf("cpu median %.3f ms, 95th %.3f ms; agent step median %.3f ms\n", r.cpu.median, r.cpu.p95,
+                    r.agents.median);
+        return 0;
+    }
     RegisterAllTypes();
     AudioService::SetDefaults({AudioBackend::Null, "", false});
 #ifdef NDEBUG
