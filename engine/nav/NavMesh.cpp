@@ -58,6 +58,11 @@ float NavPath::Length() const {
 
 struct NavMeshService::Impl {
     navdetail::DetourMesh detour;
+    // A mesh built during loading, with what it was built from (see Prepare).
+    navdetail::DetourMesh prepared;
+    NavGeometry preparedFrom;
+    NavBuildSettings preparedWith;
+    NavBuildStats preparedStats;
     dtCrowd* crowd = nullptr;
     int capacity = 0;
     float crowdRadius = 0;
@@ -150,15 +155,45 @@ void NavMeshService::ClearMesh() {
     impl_->detour.Reset();
 }
 
+bool NavMeshService::Prepare(const NavGeometry& geometry, const NavBuildSettings& s) {
+    Impl& m = *impl_;
+    m.prepared.Reset();
+    m.preparedFrom.Clear();
+    std::string error;
+    if (geometry.indices.empty() ||
+        !navdetail::BuildDetourMesh(geometry, s, m.prepared, m.preparedStats, error)) {
+        m.prepared.Reset();
+        return false; // the build in play reports what is wrong, as it always has
+    }
+    m.preparedFrom = geometry;
+    m.preparedWith = s;
+    m.preparedStats.prepared = true;
+    return true;
+}
+
+bool NavMeshService::HasPrepared() const {
+    return impl_->prepared.mesh != nullptr;
+}
+
 bool NavMeshService::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
     autoTried_ = true;
     ClearMesh();
     settings = s;
-    std::string error;
-    if (!navdetail::BuildDetourMesh(geometry, s, impl_->detour, stats_, error)) {
-        world_.log().Error("navigation mesh: " + error);
-        return false;
+    Impl& m = *impl_;
+    if (m.prepared.mesh && m.preparedWith == s && m.preparedFrom == geometry) {
+        std::swap(m.detour.mesh, m.prepared.mesh);
+        std::swap(m.detour.query, m.prepared.query);
+        stats_ = m.preparedStats;
+    } else {
+        std::string error;
+        if (!navdetail::BuildDetourMesh(geometry, s, m.detour, stats_, error)) {
+            m.prepared.Reset();
+            world_.log().Error("navigation mesh: " + error);
+            return false;
+        }
     }
+    m.prepared.Reset();
+    m.preparedFrom.Clear();
     float radius = s.agentRadius;
     for (NavMeshAgent* a : impl_->agents)
         radius = std::max(radius, a->radius);
@@ -183,7 +218,10 @@ bool NavMeshService::BuildFromWorld(bool quietWhenEmpty) {
     NavGeometry g;
     for (auto& [name, source] : Sources())
         source(world_, g);
-    if (quietWhenEmpty && g.indices.empty()) return false;
+    if (quietWhenEmpty && g.indices.empty()) {
+        impl_->prepared.Reset();
+        return false;
+    }
     return Build(g, settings);
 }
 

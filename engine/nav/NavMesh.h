@@ -35,9 +35,11 @@ struct NavGeometry {
     struct Solid {
         Vec3 corners[4]; // the footprint, in order round it
         float bottom, top;
+        bool operator==(const Solid&) const = default;
     };
     std::vector<Solid> solids;
     void Clear();
+    bool operator==(const NavGeometry&) const = default;
 };
 
 // Build settings. Lengths are scene units unless the name says cells.
@@ -60,6 +62,7 @@ struct NavBuildSettings {
     bool filterLedgeSpans = true;
     bool filterWalkableLowHeightSpans = true;
     int maxAgents = 256; // crowd slots made at the build; it grows (to fit, doubling) when more join
+    bool operator==(const NavBuildSettings&) const = default;
 };
 
 // How a large crowd spends its time. While the crowd holds no more than `fullDetailUpTo`
@@ -85,6 +88,7 @@ struct NavBuildStats {
     int vertices = 0;
     int triangles = 0; // input triangles
     double milliseconds = 0;
+    bool prepared = false; // built during the scene's loading (Prepare), not in play
 };
 
 // Modules that own static geometry (the physics module's static colliders, say) register
@@ -137,6 +141,12 @@ public:
     // cost one build. Agents stay where they are and keep their destinations.
     bool Rebuild() { return BuildFromWorld(); }
     void RequestRebuild() { rebuildRequested_ = true; }
+    // Builds, ahead of time, the mesh of the geometry a scene that is still loading will have
+    // (the "navigation mesh" load stage). The next build from the world's sources takes it
+    // instead of building when it finds the same geometry and settings, and builds as usual
+    // when it does not; either way the prepared mesh is then gone.
+    bool Prepare(const NavGeometry& geometry, const NavBuildSettings& s);
+    bool HasPrepared() const;
     // The automatic build, if it is due; true when a mesh is there afterwards.
     bool EnsureMesh();
     void ClearMesh();
