@@ -218,10 +218,8 @@ bool NavMeshService::BuildFromWorld(bool quietWhenEmpty) {
     NavGeometry g;
     for (auto& [name, source] : Sources())
         source(world_, g);
-    if (quietWhenEmpty && g.indices.empty()) {
-        impl_->prepared.Reset();
-        return false;
-    }
+    // A prepared mesh stays: the old scene may try its automatic build while the new one loads.
+    if (quietWhenEmpty && g.indices.empty()) return false;
     return Build(g, settings);
 }
 

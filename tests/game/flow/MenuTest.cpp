@@ -309,10 +309,8 @@ TEST_F(MenuTest, AMissionButtonLoadsTheMissionSceneWithTheBar) {
 // Loaded behind the loading screen, every mission's navigation mesh is built as a stage of the
 // load from the mission that will show, and the first frames take it instead of building.
 TEST_F(MenuTest, EachMissionsNavMeshIsBuiltAsALoadStage) {
-    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::Missions));
-    Frames(1);
-    const size_t missions = world().FindObjectOfType<LevelManager>()->missions.size();
-    ASSERT_GE(missions, 7u);
+    // The first load starts from a menu whose world has never had a navigation service.
+    size_t missions = 1;
     for (size_t m = 0; m < missions; ++m) {
         settings().SetInt(key::SelectedLevel, int(m));
         ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
@@ -335,7 +333,9 @@ TEST_F(MenuTest, EachMissionsNavMeshIsBuiltAsALoadStage) {
         ASSERT_NE(nav, nullptr);
         ASSERT_TRUE(nav->HasMesh()) << "mission " << m;
         EXPECT_TRUE(nav->LastBuild().prepared) << "mission " << m << ": the forecast missed, built in play";
+        missions = world().FindObjectOfType<LevelManager>()->missions.size();
     }
+    EXPECT_GE(missions, 7u);
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
