@@ -72,6 +72,7 @@ bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& 
         error = std::string("shader does not link: ") + log;
         return false;
     }
+    if (std::find(programs_.begin(), programs_.end(), &p) == programs_.end()) programs_.push_back(&p);
     return true;
 }
 
@@ -202,6 +203,11 @@ void GlRenderer::BindScene() {
 }
 
 void GlRenderer::BindDraw() {
+    if (warmFbo_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+        glViewport(0, 0, drawWidth_, drawHeight_);
+        return;
+    }
     if (!sceneFbo_) return;
     const bool low = drawWidth_ < frameWidth_ || drawHeight_ < frameHeight_;
     glBindFramebuffer(GL_FRAMEBUFFER, low ? lowFbo_ : sceneFbo_);
@@ -583,6 +589,68 @@ void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
                           GL_LINEAR);
         ++stats.drawCalls;
     }
+    BindScene();
+}
+
+void GlRenderer::WarmUp(const FramePlan& plan, RenderStats& stats) {
+    // Drivers finish a program for each set of state it is drawn with (blending, depth, the
+    // target's and the textures' formats), at its first draw: a mission's first frame paid for
+    // all of them. The same formats as the scene's targets, at a size that costs nothing.
+    constexpr int kSize = 16;
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+
+    const int fw = frameWidth_, fh = frameHeight_, dw = drawWidth_, dh = drawHeight_;
+    warmFbo_ = fbo;
+    frameWidth_ = drawWidth_ = frameHeight_ = drawHeight_ = kSize;
+    FramePlan small = plan;
+    for (CameraPass& pass : small.passes) {
+        pass.viewport = {0, 0, float(kSize), float(kSize)};
+        pass.blur = nullptr; // it reads and writes the scene's own targets
+    }
+    Execute(small, stats);
+
+    // Every program, also those no batch of the plan used, opaque and in both blendings.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, kSize, kSize);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(emptyVao_);
+    for (Program* p : programs_) {
+        glUseProgram(p->id);
+        for (int blend = 0; blend < 3; ++blend) {
+            if (blend == 0) {
+                glDisable(GL_BLEND);
+            } else {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, blend == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            }
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glFinish();
+
+    warmFbo_ = 0;
+    frameWidth_ = fw;
+    frameHeight_ = fh;
+    drawWidth_ = dw;
+    drawHeight_ = dh;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &color);
+    glDeleteRenderbuffers(1, &depth);
     BindScene();
 }
 

@@ -27,6 +27,10 @@ public:
     void Present(int windowWidth, int windowHeight);
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool HasFrame() const { return frameWidth_ > 0; }
+    // Compiles ahead what a first frame would: draws the plan (one batch per mesh and material
+    // the coming scene holds) into a small target of its own, and every program the renderer
+    // has in the states the frame uses, then waits for the driver. The frame on screen stays.
+    void WarmUp(const FramePlan& plan, RenderStats& stats);
 
 private:
     struct Program {
@@ -47,6 +51,8 @@ private:
     void BindDraw(); // where the cameras draw: the scene framebuffer, or the smaller one
 
     Program lit_, sky_, particle_, blur_;
+    std::vector<Program*> programs_; // every program Build made, for WarmUp
+    GLuint warmFbo_ = 0;             // while WarmUp draws, where the cameras draw
     GLuint emptyVao_ = 0, instanceVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     GLuint blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};

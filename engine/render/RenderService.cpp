@@ -213,6 +213,47 @@ void RenderService::BuildPlan(FramePlan& plan) {
     stats_.cameras = int(plan.passes.size());
 }
 
+int RenderService::WarmUp() {
+    detail::GlRenderer* gl = CurrentGl();
+    if (!gl) return 0;
+    FramePlan plan;
+    plan.width = plan.height = 16;
+    plan.settings = settings;
+    plan.quality = quality;
+    plan.settings.fog = settings.fog && quality.fog;
+    plan.skyLast = skyLast;
+    CameraPass pass;
+    pass.clear = CameraClearFlags::Skybox;
+    pass.view = Mat4(1);
+    pass.projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
+    pass.viewport = {0, 0, 16, 16};
+    // Each pair once, a small instance in front of the eye; inactive objects count.
+    std::vector<std::pair<const Mesh*, const Material*>> seen;
+    std::vector<std::shared_ptr<Mesh>> held; // alive while the plan points at them
+    const Mat4 model = glm::translate(Mat4(1), Vec3(0, 0, -3)) * glm::scale(Mat4(1), Vec3(0.5f));
+    for (Component* c : world_.AllComponents()) {
+        auto* r = dynamic_cast<MeshRenderer*>(c);
+        if (!r || r->IsDestroyed()) continue;
+        auto mesh = r->GetMesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        Material* material = r->SharedMaterial().get();
+        if (!material) continue;
+        const std::pair<const Mesh*, const Material*> key{mesh.get(), material};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+        held.push_back(mesh);
+        DrawBatch b;
+        b.mesh = mesh.get();
+        b.material = material;
+        b.models = {model};
+        (material->Transparent() ? pass.transparent : pass.opaque).push_back(std::move(b));
+    }
+    plan.passes.push_back(std::move(pass));
+    RenderStats warmStats;
+    gl->WarmUp(plan, warmStats);
+    return int(seen.size());
+}
+
 void RenderService::Render() {
     stats_ = {};
     detail::GlRenderer* gl = CurrentGl();

@@ -81,6 +81,11 @@ public:
     static constexpr int kMaxLights = 8; // per camera: directional first, then nearest
 
     void Render() override;
+    // With a display: compiles and uploads ahead what drawing the world's renderers needs,
+    // those of inactive objects and of a scene still loading hidden included (each mesh and
+    // material once, then every program; see GlRenderer::WarmUp). The "shaders and materials"
+    // load stage calls it. Returns the number of mesh and material pairs warmed.
+    int WarmUp();
 
     // True while a window with a GL context is open (see Window::Open).
     bool HasDisplay() const;
