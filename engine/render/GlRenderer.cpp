@@ -55,13 +55,13 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 
 // The shaders' ToLinear and ToDisplay on the CPU, for uniform colours.
 Vec3 Linear(Vec3 c, bool on) {
-    return on ? glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f)) : c;
+    return on ? c * c : c;
 }
 Vec3 Display(Vec3 c, bool on) {
     if (!on) return c;
     c = glm::max(c * 1.25f, Vec3(0));
     c = (c * (2.51f * c + 0.03f)) / (c * (2.43f * c + 0.59f) + 0.14f);
-    return glm::pow(glm::clamp(c, Vec3(0), Vec3(1)), Vec3(1 / 2.2f));
+    return glm::sqrt(glm::clamp(c, Vec3(0), Vec3(1)));
 }
 
 // Ambient from above and below: the scene's ambient tinted towards the sky's top and its ground,

@@ -71,13 +71,13 @@ float FogKeep(vec3 worldPos) {
 // colours over already linear. Off: everything stays as authored.
 uniform int uLinear;
 vec3 ToLinear(vec3 c) {
-    return uLinear == 1 ? pow(max(c, vec3(0.0)), vec3(2.2)) : c;
+    return uLinear == 1 ? c * c : c; // a gamma of 2: close to the display's, and cheap on a phone
 }
 vec3 ToDisplay(vec3 c) {
     if (uLinear != 1) return c;
     c = max(c * 1.25, vec3(0.0)); // exposure
     c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
-    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+    return sqrt(clamp(c, 0.0, 1.0));
 }
 )";
 
