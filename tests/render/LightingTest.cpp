@@ -120,6 +120,29 @@ TEST_F(Lighting, ShadowDarkensTheFloorUnderABoxAndNowhereElse) {
     EXPECT_EQ(render->Stats().shadowDrawCalls, 0);
 }
 
+// Three lamps over a floor with no sun: each lights a pool under it at high; low's budget of two
+// point lights keeps the two nearest the camera and drops the third.
+TEST_F(Lighting, LampsLightTheFloorWithinThePresetsBudget) {
+    Add(PrimitiveType::Box, {0, -0.5f, 0}, {20, 1, 20}, Color(0.6f, 0.6f, 0.6f, 1));
+    render->settings.ambientLight = Color(0.1f, 0.1f, 0.1f, 1);
+    const Vec3 lamps[] = {{0, 1, 0}, {-4, 1, 0}, {4, 1, 3}}; // nearest the camera first
+    for (Vec3 p : lamps) {
+        SceneObject& o = world.CreateObject("Lamp");
+        o.SetPosition(p);
+        auto& l = o.AddComponent<Light>();
+        l.color = Color(1, 0.85f, 0.6f, 1);
+        l.intensity = 2;
+        l.range = 3;
+    }
+    const Vec3 dark(-4, 0, -4);
+    const auto high = Draw(QualityPreset::High), low = Draw(QualityPreset::Low);
+    for (const Vec3& p : lamps)
+        EXPECT_GT(Lum(high, {p.x, 0, p.z}), Lum(high, dark) + 0.2f) << p.x;
+    EXPECT_GT(Lum(low, {0, 0, 0}), Lum(low, dark) + 0.2f);
+    EXPECT_GT(Lum(low, {-4, 0, 0}), Lum(low, dark) + 0.2f);
+    EXPECT_NEAR(Lum(low, {4, 0, 3}), Lum(low, dark), 0.02f) << "past the budget";
+}
+
 // A small unlit white square on black: with bloom its glow reaches pixels beside it, without it
 // they stay black; far away it is black either way.
 TEST_F(Lighting, BloomSpreadsABrightPixelIntoItsNeighbours) {
@@ -133,7 +156,8 @@ TEST_F(Lighting, BloomSpreadsABrightPixelIntoItsNeighbours) {
     const auto off = Draw(QualityPreset::Low), on = Draw(QualityPreset::High);
     EXPECT_GT(at(off, 0), 0.95f);
     EXPECT_LT(at(off, 14), 0.01f);
-    EXPECT_GT(at(on, 14), at(off, 14) + 0.04f) << "glow beside the square " << at(on, 10) << " " << at(on, 14);
+    EXPECT_GT(at(on, 14), at(off, 14) + 0.04f)
+        << "glow beside the square " << at(on, 10) << " " << at(on, 14);
     EXPECT_LT(at(on, 100), 0.01f) << "but not across the picture";
     EXPECT_GT(render->Stats().effectDrawCalls, 0);
 }
