@@ -827,6 +827,24 @@ void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    if (plan.flash.a > 0) {
+        // Over the cameras' whole target, before it is filtered up.
+        BindDraw();
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(bloom_.id);
+        glUniform1i(bloom_.Loc("uMode"), 2);
+        glUniform4fv(bloom_.Loc("uTint"), 1, &plan.flash.r);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        ++stats.drawCalls;
+        ++stats.effectDrawCalls;
+    }
     glUseProgram(0);
     if (drawWidth_ < frameWidth_ || drawHeight_ < frameHeight_) {
         // Filtered up to the frame's size; what comes after draws at full resolution.

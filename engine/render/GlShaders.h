@@ -291,7 +291,8 @@ void main() {
 )";
 
 // Bloom: 0 keeps what is brighter than the threshold, four filtered taps per texel of a target a
-// quarter of the size; 1 adds the blurred result back on top (blended one to one).
+// quarter of the size; 1 adds the blurred result back on top (blended one to one). 2 is the
+// screen flash: one colour, blended by its alpha.
 inline constexpr const char* kBloomFs = R"(
 in vec2 vNdc;
 uniform sampler2D uSrc;
@@ -300,9 +301,14 @@ uniform vec2 uTexel;     // of the source
 uniform vec4 uClamp;     // min uv, max uv of the camera's viewport
 uniform float uThreshold; // 0..1 of the brightest channel
 uniform float uStrength;
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
     vec2 uv = vNdc * 0.5 + 0.5;
+    if (uMode == 2) {
+        fragColor = uTint;
+        return;
+    }
     if (uMode == 1) {
         fragColor = vec4(texture(uSrc, clamp(uv, uClamp.xy, uClamp.zw)).rgb * uStrength, 1.0);
         return;

@@ -165,6 +165,7 @@ void RenderService::BuildPlan(FramePlan& plan) {
     plan.quality = quality;
     plan.settings.fog = settings.fog && quality.fog;
     plan.skyLast = skyLast;
+    plan.flash = FlashNow();
 
     // Each renderer once per frame: matrix, bounds, mesh and material.
     struct Item {
@@ -309,8 +310,23 @@ void RenderService::BuildPlan(FramePlan& plan) {
     stats_.cameras = int(plan.passes.size());
 }
 
+void RenderService::Flash(Color color, float seconds) {
+    flashColor_ = color;
+    flashSeconds_ = flashLeft_ = std::max(0.0f, seconds);
+}
+
+Color RenderService::FlashNow() const {
+    if (flashLeft_ <= 0 || flashSeconds_ <= 0) return {0, 0, 0, 0};
+    const float k = flashLeft_ / flashSeconds_;
+    Color c = flashColor_;
+    c.a = Clamp01(c.a) * k * k; // quick at first, then a soft tail
+    return c;
+}
+
 void RenderService::Render() {
     stats_ = {};
+    // Real time: a flash taken at the moment of death still fades while the game stands still.
+    flashLeft_ = std::max(0.0f, flashLeft_ - world_.time().unscaledDeltaTime);
     detail::GlRenderer* gl = CurrentGl();
     if (!gl) return; // headless: state only
     Window* w = Window::Current();

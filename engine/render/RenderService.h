@@ -87,6 +87,7 @@ struct FramePlan {
     RenderSettings settings; // the scene's, with what the quality turns off already off
     RenderQuality quality;
     ShadowPlan shadow;
+    Color flash{0, 0, 0, 0}; // over the cameras' picture, under the GUI; alpha 0: none
     std::vector<CameraPass> passes;
     int BatchCount() const;
 };
@@ -116,6 +117,11 @@ public:
     // the top. Call after World::Frame; false with a reason when nothing was drawn.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, std::string* error = nullptr) const;
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
+
+    // A tint over the whole picture that fades out over `seconds` of real time (a hit taken);
+    // color's alpha is its strength at the start. A new flash replaces one still showing.
+    void Flash(Color color, float seconds);
+    Color FlashNow() const; // the tint this frame draws
 
     // Drawn after every camera and effect, before the GUI pass, with the scene framebuffer
     // bound and a full-screen viewport. Returns an id for RemoveAfterCameras.
@@ -150,6 +156,8 @@ private:
     std::vector<ParticleSystem*> particles_;
     std::vector<std::pair<int, std::function<void()>>> afterCameras_;
     int nextHookId_ = 1;
+    Color flashColor_{0, 0, 0, 0};
+    float flashSeconds_ = 0, flashLeft_ = 0;
     struct InlineEntry {
         Color color, emission;
         Vec2 tiling;

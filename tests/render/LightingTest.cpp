@@ -195,5 +195,23 @@ TEST_F(Lighting, NightSkyShowsMoonAndStarsWhenOn) {
     EXPECT_GT(brightPixels(Draw(QualityPreset::Low)), 3);
 }
 
+// A screen flash tints the whole picture, at every preset, and is gone once its time is up.
+TEST_F(Lighting, ScreenFlashTintsThePictureAndFades) {
+    Add(PrimitiveType::Box, {0, -0.5f, 0}, {20, 1, 20}, Color(0.6f, 0.6f, 0.6f, 1));
+    Sun({50, 0, 0});
+    auto red = [](const std::vector<uint8_t>& rgba) {
+        const uint8_t* p = &rgba[(size_t(kH / 2) * kW + kW / 2) * 4];
+        return int(p[0]) - int(p[1]);
+    };
+    const int before = red(Draw(QualityPreset::Low));
+    render->Flash(Color(0.8f, 0.04f, 0.02f, 0.4f), 0.5f);
+    EXPECT_GT(red(Draw(QualityPreset::Low)), before + 30);
+    render->Flash(Color(0.8f, 0.04f, 0.02f, 0.4f), 0.5f);
+    EXPECT_GT(red(Draw(QualityPreset::High)), before + 30);
+    for (int i = 0; i < 40; ++i)
+        world.Frame(1.0f / 60);
+    EXPECT_NEAR(red(Draw(QualityPreset::Low)), before, 2);
+}
+
 } // namespace
 } // namespace nf
