@@ -212,7 +212,8 @@ void addBox(MeshData& m, V3 c, V3 h, const Xf& xf) {
             const V3 p = {c.x + h.x * (f.n.x + su * f.u.x + sv * f.v.x),
                           c.y + h.y * (f.n.y + su * f.u.y + sv * f.v.y),
                           c.z + h.z * (f.n.z + su * f.u.z + sv * f.v.z)};
-            m.vertices.push_back({xf.Point(p), normalized(xf.Dir(f.n)), (su + 1) / 2, (sv + 1) / 2});
+            // One texture repeat per metre, so textured props keep their brick or plank size.
+            m.vertices.push_back({xf.Point(p), normalized(xf.Dir(f.n)), dot(p, f.u), dot(p, f.v)});
         };
         corner(-1, -1);
         corner(1, -1);

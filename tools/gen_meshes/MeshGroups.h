@@ -9,5 +9,6 @@ namespace nf::gen {
 
 void addFigureMeshes(std::vector<MeshData>& out);
 void addWeaponMeshes(std::vector<MeshData>& out);
+void addPropMeshes(std::vector<MeshData>& out);
 
 } // namespace nf::gen
