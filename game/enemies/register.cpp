@@ -33,8 +33,8 @@ void RegisterEnemyTypes() {
         // Explosions send a number; the message layer rounds it half to even for us.
         .Handler<&ZombiesAi::PlayerDamage>(msg::PlayerDamage.str())
         // Called by the attack clip's events around each swing.
-        .Handler<&ZombiesAi::EnableColliders>("EnableColliders")
-        .Handler<&ZombiesAi::DisableColliders>("DisableColliders");
+        .Handler<&ZombiesAi::EnableColliders>(event::EnableColliders)
+        .Handler<&ZombiesAi::DisableColliders>(event::DisableColliders);
 
     RecordBuilder<LookSlot>("LookSlot").Field("parts", &LookSlot::parts).Field("colors", &LookSlot::colors);
     RecordBuilder<LookTilt>("LookTilt")
@@ -55,13 +55,13 @@ void RegisterEnemyTypes() {
     TypeRegistry::Get()
         .Add<ZombieFeedback>("ZombieFeedback")
         .Field("killScore", &ZombieFeedback::killScore)
-        .Field("counted", &ZombieFeedback::counted)
+        .State("counted", &ZombieFeedback::counted)
         .Handler<&ZombieFeedback::ApplyDamage>(msg::ApplyDamage.str());
     TypeRegistry::Get()
         .Add<ZombieWave>("ZombieWave")
         .Field("delay", &ZombieWave::delay)
-        .Field("released", &ZombieWave::released)
-        .Field("elapsed", &ZombieWave::elapsed);
+        .State("released", &ZombieWave::released)
+        .State("elapsed", &ZombieWave::elapsed);
 
     RegisterEnum<AIagent::STATES>("STATES",
                                   {{"IDLE", 0}, {"PATROL", 1}, {"CHASE", 2}, {"ATTACK", 3}, {"DIE", 4}});

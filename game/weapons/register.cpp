@@ -1,4 +1,5 @@
 #include "game/RegisterGame.h"
+#include "game/conventions/Conventions.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/assets/SceneLoader.h"
@@ -57,7 +58,7 @@ void RegisterWeaponScript() {
         .Field("maxInaccuracyHIP", &W::maxInaccuracyHIP)
         .Field("maxInaccuracyAIM", &W::maxInaccuracyAIM)
         .Field("aimPosition", &W::aimPosition)
-        .Field("aiming", &W::aiming)
+        .State("aiming", &W::aiming)
         .Field("zoomSpeed", &W::zoomSpeed)
         .Field("FOV", &W::FOV)
         .Field("weaponFOV", &W::weaponFOV)
@@ -112,11 +113,16 @@ void RegisterWeaponScript() {
         .Field("mainCamera", &W::mainCamera)
         .Field("wepCamera", &W::wepCamera)
         .Field("withSilencer", &W::withSilencer)
-        .Field("reloading", &W::reloading)
-        .Field("selected", &W::selected)
-        .Handler<&W::DrawWeapon>("DrawWeapon")
-        .Handler<&W::Deselect>("Deselect")
-        .Handler<&W::EnableProjectileRenderer>("EnableProjectileRenderer");
+        .State("reloading", &W::reloading)
+        .State("selected", &W::selected)
+        .State("bulletsLeft", &W::bulletsLeft)
+        .State("nextFireTime", &W::nextFireTime)
+        .State("bursting", &W::bursting)
+        .State("draw", &W::draw)
+        .State("inScope", &W::inScope)
+        .Handler<&W::DrawWeapon>(msg::DrawWeapon.str())
+        .Handler<&W::Deselect>(msg::Deselect.str())
+        .Handler<&W::EnableProjectileRenderer>(event::EnableProjectileRenderer);
 }
 
 void RegisterInventory() {
@@ -134,12 +140,12 @@ void RegisterInventory() {
         .Field("dropPosition", &M::dropPosition)
         .Field("switchWeaponTime", &M::switchWeaponTime)
         .Field("canSwitch", &M::canSwitch)
-        .Field("showWepGui", &M::showWepGui)
-        .Field("showAmmoGui", &M::showAmmoGui)
+        .State("showWepGui", &M::showWepGui)
+        .State("showAmmoGui", &M::showAmmoGui)
         .Field("equipped", &M::equipped)
-        .Field("weaponToSelect", &M::weaponToSelect)
-        .Field("setElement", &M::setElement)
-        .Field("weaponToDrop", &M::weaponToDrop)
+        .State("weaponToSelect", &M::weaponToSelect)
+        .State("setElement", &M::setElement)
+        .State("weaponToDrop", &M::weaponToDrop)
         .Field("mySkin", &M::mySkin)
         .Field("pickupSound", &M::pickupSound)
         .Field("aSource", &M::aSource)
@@ -161,8 +167,8 @@ void RegisterInventory() {
         .Add<NoWeapon>("NoWeapon")
         .Field("cSize", &NoWeapon::cSize)
         .Field("crossTexture", &NoWeapon::crossTexture)
-        .Handler<&NoWeapon::DrawWeapon>("DrawWeapon")
-        .Handler<&NoWeapon::Deselect>("Deselect");
+        .Handler<&NoWeapon::DrawWeapon>(msg::DrawWeapon.str())
+        .Handler<&NoWeapon::Deselect>(msg::Deselect.str());
 }
 
 // Only what a template sets: speed, fall factor, lifetime and spin are fixed or come from SetUp.
