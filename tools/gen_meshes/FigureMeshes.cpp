@@ -8,8 +8,8 @@ namespace nf::gen {
 
 namespace {
 
-constexpr int kRound = 14; // segments round a body part
-constexpr int kSmall = 6;  // segments round fingers and other small parts
+constexpr int kFigureRound = 14; // segments round a body part
+constexpr int kFigureSmall = 6;  // segments round fingers and other small parts
 
 MeshData torso(const char* name, float chest) {
     MeshData m{name, {}, {}};
@@ -23,7 +23,7 @@ MeshData torso(const char* name, float chest) {
              {0.33f, 0.22f, 0.11f},
              {0.39f, 0.15f, 0.085f},
              {0.42f, 0.07f, 0.06f}},
-            kRound);
+            kFigureRound);
     return m;
 }
 
@@ -35,28 +35,29 @@ MeshData hips(const char* name) {
              {-0.04f, 0.185f, 0.12f},
              {0.04f, 0.19f, 0.125f},
              {0.11f, 0.178f, 0.118f}},
-            kRound);
+            kFigureRound);
     return m;
 }
 
 // Skull, brow, cheekbones, nose, ears and neck; the jaw is its own part so it can hang open.
 MeshData head(const char* name, bool gaunt) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {0, 0.035f, -0.01f}, {0.095f, 0.125f, 0.11f}, kRound, 10);
-    addEllipsoid(m, {0, -0.035f, 0.03f}, {gaunt ? 0.068f : 0.075f, 0.06f, 0.07f}, kRound, 6); // cheeks
-    addEllipsoid(m, {0, 0.05f, 0.078f}, {0.082f, 0.02f, 0.03f}, kRound, 4);                   // brow
-    addEllipsoid(m, {0, 0.005f, 0.1f}, {0.017f, 0.032f, 0.024f}, kSmall, 5);                  // nose
+    addEllipsoid(m, {0, 0.035f, -0.01f}, {0.095f, 0.125f, 0.11f}, kFigureRound, 10);
+    addEllipsoid(m, {0, -0.035f, 0.03f}, {gaunt ? 0.068f : 0.075f, 0.06f, 0.07f}, kFigureRound, 6); // cheeks
+    addEllipsoid(m, {0, 0.05f, 0.078f}, {0.082f, 0.02f, 0.03f}, kFigureRound, 4);                   // brow
+    addEllipsoid(m, {0, 0.005f, 0.1f}, {0.017f, 0.032f, 0.024f}, kFigureSmall, 5);                  // nose
     for (float s : {-1.f, 1.f})
-        addEllipsoid(m, {s * 0.094f, 0.015f, -0.01f}, {0.014f, 0.03f, 0.022f}, kSmall, 4);         // ears
-    addLoft(m, {{-0.24f, 0.056f, 0.052f, 0, -0.02f}, {-0.06f, 0.05f, 0.048f, 0, -0.02f}}, kRound); // neck
+        addEllipsoid(m, {s * 0.094f, 0.015f, -0.01f}, {0.014f, 0.03f, 0.022f}, kFigureSmall, 4); // ears
+    addLoft(m, {{-0.24f, 0.056f, 0.052f, 0, -0.02f}, {-0.06f, 0.05f, 0.048f, 0, -0.02f}},
+            kFigureRound); // neck
     return m;
 }
 
 // The lower jaw, hinged at the "Jaw" object just in front of the ears.
 MeshData jaw(const char* name) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {0, -0.055f, 0.055f}, {0.062f, 0.028f, 0.055f}, kRound, 6);
-    addEllipsoid(m, {0, -0.05f, 0.095f}, {0.03f, 0.022f, 0.02f}, kSmall, 4); // chin
+    addEllipsoid(m, {0, -0.055f, 0.055f}, {0.062f, 0.028f, 0.055f}, kFigureRound, 6);
+    addEllipsoid(m, {0, -0.05f, 0.095f}, {0.03f, 0.022f, 0.02f}, kFigureSmall, 4); // chin
     return m;
 }
 
@@ -71,21 +72,22 @@ MeshData teeth(const char* name) {
 
 MeshData hair(const char* name) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {0, 0.04f, -0.016f}, {0.101f, 0.128f, 0.116f}, kRound, 6, {}, 0.25f, 1);
+    addEllipsoid(m, {0, 0.04f, -0.016f}, {0.101f, 0.128f, 0.116f}, kFigureRound, 6, {}, 0.25f, 1);
     return m;
 }
 
 MeshData helmet(const char* name) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {0, 0.05f, -0.01f}, {0.122f, 0.125f, 0.135f}, kRound, 6, {}, 0.1f, 1);
-    addLoft(m, {{0.055f, 0.128f, 0.142f, 0, -0.005f}, {0.075f, 0.128f, 0.142f, 0, -0.005f}}, kRound); // rim
+    addEllipsoid(m, {0, 0.05f, -0.01f}, {0.122f, 0.125f, 0.135f}, kFigureRound, 6, {}, 0.1f, 1);
+    addLoft(m, {{0.055f, 0.128f, 0.142f, 0, -0.005f}, {0.075f, 0.128f, 0.142f, 0, -0.005f}},
+            kFigureRound); // rim
     return m;
 }
 
 MeshData upperArm(const char* name) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {0, -0.02f, 0}, {0.078f, 0.085f, 0.075f}, kRound, 6); // shoulder
-    addLoft(m, {{-0.31f, 0.058f, 0.058f}, {-0.2f, 0.06f, 0.062f}, {-0.05f, 0.07f, 0.07f}}, kRound);
+    addEllipsoid(m, {0, -0.02f, 0}, {0.078f, 0.085f, 0.075f}, kFigureRound, 6); // shoulder
+    addLoft(m, {{-0.31f, 0.058f, 0.058f}, {-0.2f, 0.06f, 0.062f}, {-0.05f, 0.07f, 0.07f}}, kFigureRound);
     return m;
 }
 
@@ -94,8 +96,8 @@ MeshData forearm(const char* name) {
     addLoft(
         m,
         {{-0.61f, 0.034f, 0.03f}, {-0.52f, 0.042f, 0.036f}, {-0.38f, 0.05f, 0.047f}, {-0.28f, 0.052f, 0.05f}},
-        kRound);
-    addEllipsoid(m, {0, -0.3f, 0}, {0.052f, 0.04f, 0.05f}, kRound, 4); // elbow
+        kFigureRound);
+    addEllipsoid(m, {0, -0.3f, 0}, {0.052f, 0.04f, 0.05f}, kFigureRound, 4); // elbow
     return m;
 }
 
@@ -103,18 +105,18 @@ MeshData forearm(const char* name) {
 // -z, so a hand on an arm raised forward has its palm down. `curl` bends the fingers into the palm.
 MeshData hand(const char* name, float side, float curl) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {0, 0.06f, 0}, {0.043f, 0.055f, 0.019f}, kRound, 6); // palm
+    addEllipsoid(m, {0, 0.06f, 0}, {0.043f, 0.055f, 0.019f}, kFigureRound, 6); // palm
     for (int f = 0; f < 4; ++f) {
         const float x = side * (-0.03f + 0.02f * float(f));
         const float len = f == 1 || f == 2 ? 0.085f : 0.07f;
         const V3 knuckle{x, 0.01f, 0};
         const V3 mid{x, 0.01f - len * 0.5f, -len * 0.5f * curl};
         const V3 tip{x, 0.01f - len * (1 - 0.6f * curl), -len * (0.3f + 0.7f * curl)};
-        addLimb(m, knuckle, mid, 0.0105f, 0.0095f, kSmall);
-        addLimb(m, mid, tip, 0.0095f, 0.008f, kSmall);
+        addLimb(m, knuckle, mid, 0.0105f, 0.0095f, kFigureSmall);
+        addLimb(m, mid, tip, 0.0095f, 0.008f, kFigureSmall);
     }
     addLimb(m, {side * -0.035f, 0.08f, -0.01f}, {side * -0.06f, 0.03f, -0.035f}, 0.012f, 0.01f,
-            kSmall); // thumb
+            kFigureSmall); // thumb
     return m;
 }
 
@@ -130,7 +132,7 @@ MeshData leg(const char* name) {
              {-0.26f, 0.085f, 0.09f},
              {-0.06f, 0.1f, 0.105f},
              {0.06f, 0.095f, 0.1f}},
-            kRound);
+            kFigureRound);
     return m;
 }
 
@@ -145,8 +147,8 @@ MeshData shoe(const char* name, float top) {
              {0.12f, 0.058f, 0.042f, 0, -0.006f},
              {0.18f, 0.045f, 0.03f, 0, -0.01f},
              {0.2f, 0.0f, 0.0f, 0, -0.01f}},
-            kRound, onGround);
-    addLoft(m, {{-0.855f, 0.05f, 0.055f}, {-0.855f + top, 0.05f, 0.055f}}, kRound); // ankle
+            kFigureRound, onGround);
+    addLoft(m, {{-0.855f, 0.05f, 0.055f}, {-0.855f + top, 0.05f, 0.055f}}, kFigureRound); // ankle
     return m;
 }
 
@@ -157,7 +159,7 @@ MeshData vest(const char* name) {
              {0.0f, 0.225f, 0.16f, 0, 0.02f},
              {0.2f, 0.24f, 0.148f, 0, 0.012f},
              {0.28f, 0.2f, 0.12f}},
-            kRound);
+            kFigureRound);
     for (float x : {-0.13f, -0.045f, 0.045f, 0.13f}) // magazine pouches
         addBox(m, {x, -0.08f, 0.175f}, {0.035f, 0.055f, 0.022f});
     addBox(m, {0.1f, 0.12f, 0.17f}, {0.045f, 0.03f, 0.02f}); // radio pouch
@@ -166,14 +168,14 @@ MeshData vest(const char* name) {
 
 MeshData belt(const char* name) {
     MeshData m{name, {}, {}};
-    addLoft(m, {{-0.035f, 0.192f, 0.127f}, {0.035f, 0.19f, 0.126f}}, kRound, {}, false, false);
+    addLoft(m, {{-0.035f, 0.192f, 0.127f}, {0.035f, 0.19f, 0.126f}}, kFigureRound, {}, false, false);
     addBox(m, {0, 0, 0.128f}, {0.03f, 0.028f, 0.008f}); // buckle
     return m;
 }
 
 MeshData eye(const char* name) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {0, 0, 0}, {0.016f, 0.012f, 0.01f}, kSmall, 5);
+    addEllipsoid(m, {0, 0, 0}, {0.016f, 0.012f, 0.01f}, kFigureSmall, 5);
     return m;
 }
 

@@ -6,9 +6,9 @@
 namespace nf::gen {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-float rad(float deg) {
-    return deg * kPi / 180;
+constexpr float kMeshPi = 3.14159265358979f;
+float radiansOf(float deg) {
+    return deg * kMeshPi / 180;
 }
 } // namespace
 
@@ -58,13 +58,13 @@ Xf axisAngle(V3 a, float angle) {
 // In x, y, z as plain numbers a turn about +x by +t takes +y towards +z; the engine's positive x
 // turn takes +z towards -y, which is the same turn.
 Xf rotateX(float degrees) {
-    return axisAngle({1, 0, 0}, rad(degrees));
+    return axisAngle({1, 0, 0}, radiansOf(degrees));
 }
 Xf rotateY(float degrees) {
-    return axisAngle({0, 1, 0}, rad(degrees));
+    return axisAngle({0, 1, 0}, radiansOf(degrees));
 }
 Xf rotateZ(float degrees) {
-    return axisAngle({0, 0, 1}, rad(degrees));
+    return axisAngle({0, 0, 1}, radiansOf(degrees));
 }
 
 Xf aimY(V3 dir) {
@@ -103,7 +103,7 @@ void addLoft(MeshData& m, const std::vector<Ring>& rings, int segments, const Xf
     std::vector<V3> pos(size_t(rows) * cols), nrm(size_t(rows) * cols, V3{});
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
-            const float a = 2 * kPi * float(j % segments) / float(segments);
+            const float a = 2 * kMeshPi * float(j % segments) / float(segments);
             const Ring& r = rings[size_t(i)];
             pos[size_t(i) * cols + j] = {r.cx + r.rx * std::cos(a), r.y, r.cz + r.rz * std::sin(a)};
         }
@@ -187,11 +187,11 @@ void addLimb(MeshData& m, V3 a, V3 b, float ra, float rb, int segments, const Xf
     std::vector<Ring> rs;
     const int dome = 2;
     for (int i = 0; i <= dome; ++i) { // bottom dome round a
-        const float t = -kPi / 2 + (kPi / 2) * float(i) / float(dome);
+        const float t = -kMeshPi / 2 + (kMeshPi / 2) * float(i) / float(dome);
         rs.push_back({ra * std::sin(t), ra * std::cos(t), ra * std::cos(t)});
     }
     for (int i = 0; i <= dome; ++i) { // top dome round b
-        const float t = (kPi / 2) * float(i) / float(dome);
+        const float t = (kMeshPi / 2) * float(i) / float(dome);
         const float k = i == dome ? 0 : std::cos(t);
         rs.push_back({len + rb * std::sin(t), rb * k, rb * k});
     }

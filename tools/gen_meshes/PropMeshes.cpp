@@ -9,7 +9,7 @@ namespace nf::gen {
 
 namespace {
 
-constexpr int kRound = 16;
+constexpr int kPropRound = 16;
 
 // A 200-litre drum, 0.9 high, with rolled rims and two ribs.
 MeshData drum(const char* name) {
@@ -21,7 +21,7 @@ MeshData drum(const char* name) {
         const bool rib = (y > 0.305f && y < 0.345f) || (y > 0.565f && y < 0.605f) || y < 0.025f || y > 0.875f;
         rings.push_back({y, rib ? r + 0.012f : r, rib ? r + 0.012f : r});
     }
-    addLoft(m, rings, kRound);
+    addLoft(m, rings, kPropRound);
     return m;
 }
 
@@ -88,7 +88,7 @@ MeshData carBody(const char* name) {
              {3.2f, 0.92f, 0.42f, 0, -0.6f},
              {4.05f, 0.88f, 0.36f, 0, -0.55f},
              {4.2f, 0.8f, 0.26f, 0, -0.5f}},
-            kRound, alongZ);
+            kPropRound, alongZ);
     // Roof pillars and roof.
     for (float x : {-0.75f, 0.75f})
         for (float z : {-0.8f, 0.75f})

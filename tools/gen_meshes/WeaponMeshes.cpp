@@ -9,26 +9,26 @@ namespace nf::gen {
 
 namespace {
 
-constexpr int kRound = 12;
-constexpr int kSmall = 6;
+constexpr int kWeaponRound = 12;
+constexpr int kWeaponSmall = 6;
 constexpr float kFinger = 0.0105f;
 
 // Right hand (side 1) or left (side -1) closed round a grip along y, palm on the hand's own side,
 // fingers round the front (+z), thumb over the far side. Wrist at (0.022 side, 0.05, -0.07).
 MeshData gripHand(const char* name, float side) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {side * 0.03f, 0.0f, -0.012f}, {0.02f, 0.058f, 0.044f}, kRound, 6);    // palm
-    addEllipsoid(m, {side * 0.02f, 0.025f, -0.048f}, {0.034f, 0.048f, 0.032f}, kRound, 6); // heel
+    addEllipsoid(m, {side * 0.03f, 0.0f, -0.012f}, {0.02f, 0.058f, 0.044f}, kWeaponRound, 6);    // palm
+    addEllipsoid(m, {side * 0.02f, 0.025f, -0.048f}, {0.034f, 0.048f, 0.032f}, kWeaponRound, 6); // heel
     for (int k = 0; k < 4; ++k) {
         const float y = 0.022f - 0.024f * float(k);
         const V3 a{side * 0.036f, y, 0.018f}, b{side * 0.022f, y, 0.048f}, c{side * -0.022f, y, 0.042f};
-        addLimb(m, a, b, kFinger, kFinger, kSmall);
-        addLimb(m, b, c, kFinger, 0.009f, kSmall);
+        addLimb(m, a, b, kFinger, kFinger, kWeaponSmall);
+        addLimb(m, b, c, kFinger, 0.009f, kWeaponSmall);
     }
     const V3 t0{side * 0.004f, 0.058f, -0.032f}, t1{side * -0.028f, 0.052f, 0.0f},
         t2{side * -0.03f, 0.046f, 0.034f};
-    addLimb(m, t0, t1, 0.0135f, 0.012f, kSmall);
-    addLimb(m, t1, t2, 0.012f, 0.0105f, kSmall);
+    addLimb(m, t0, t1, 0.0135f, 0.012f, kWeaponSmall);
+    addLimb(m, t1, t2, 0.012f, 0.0105f, kWeaponSmall);
     return m;
 }
 
@@ -36,17 +36,17 @@ MeshData gripHand(const char* name, float side) {
 // Wrist at (-0.02, -0.062, -0.06).
 MeshData supportHand(const char* name) {
     MeshData m{name, {}, {}};
-    addEllipsoid(m, {-0.004f, -0.05f, -0.004f}, {0.036f, 0.017f, 0.05f}, kRound, 6);
-    addEllipsoid(m, {-0.016f, -0.058f, -0.045f}, {0.032f, 0.022f, 0.03f}, kRound, 5);
+    addEllipsoid(m, {-0.004f, -0.05f, -0.004f}, {0.036f, 0.017f, 0.05f}, kWeaponRound, 6);
+    addEllipsoid(m, {-0.016f, -0.058f, -0.045f}, {0.032f, 0.022f, 0.03f}, kWeaponRound, 5);
     for (int k = 0; k < 4; ++k) {
         const float z = 0.034f - 0.02f * float(k);
         const V3 a{0.022f, -0.05f, z}, b{0.043f, -0.03f, z}, c{0.042f, 0.002f, z - 0.004f};
-        addLimb(m, a, b, kFinger, kFinger, kSmall);
-        addLimb(m, b, c, kFinger, 0.009f, kSmall);
+        addLimb(m, a, b, kFinger, kFinger, kWeaponSmall);
+        addLimb(m, b, c, kFinger, 0.009f, kWeaponSmall);
     }
     const V3 t0{-0.03f, -0.055f, -0.03f}, t1{-0.045f, -0.022f, 0.0f}, t2{-0.04f, 0.006f, 0.03f};
-    addLimb(m, t0, t1, 0.0135f, 0.012f, kSmall);
-    addLimb(m, t1, t2, 0.012f, 0.0105f, kSmall);
+    addLimb(m, t0, t1, 0.0135f, 0.012f, kWeaponSmall);
+    addLimb(m, t1, t2, 0.012f, 0.0105f, kWeaponSmall);
     return m;
 }
 
@@ -54,7 +54,8 @@ MeshData supportHand(const char* name) {
 MeshData armSkin(const char* name) {
     MeshData m{name, {}, {}};
     const Xf back = rotateX(-90); // +y onto -z
-    addLoft(m, {{-0.01f, 0.025f, 0.021f}, {0.04f, 0.029f, 0.025f}, {0.09f, 0.034f, 0.03f}}, kRound, back);
+    addLoft(m, {{-0.01f, 0.025f, 0.021f}, {0.04f, 0.029f, 0.025f}, {0.09f, 0.034f, 0.03f}}, kWeaponRound,
+            back);
     return m;
 }
 
@@ -67,7 +68,7 @@ MeshData armSleeve(const char* name) {
              {0.11f, 0.044f, 0.04f},
              {0.3f, 0.05f, 0.047f},
              {0.46f, 0.056f, 0.052f}},
-            kRound, back);
+            kWeaponRound, back);
     return m;
 }
 
@@ -83,7 +84,7 @@ MeshData muzzle(const char* name, float r, float len) {
         rings.push_back({y, rr, rr});
         if (i < ridges * 2) rings.push_back({y + len / float(ridges * 2) * 0.5f, rr, rr});
     }
-    addLoft(m, rings, kRound, forward);
+    addLoft(m, rings, kWeaponRound, forward);
     return m;
 }
 
