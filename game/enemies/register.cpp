@@ -49,7 +49,7 @@ void RegisterEnemyTypes() {
         .Field("build", &FigureVariation::build)
         .Field("keepSize", &FigureVariation::keepSize)
         .Field("tilts", &FigureVariation::tilts)
-        .Field("look", &FigureVariation::look);
+        .State("look", &FigureVariation::look);
 
     TypeRegistry::Get().Add<Aihands>("Aihands").Field("damage", &Aihands::damage);
     TypeRegistry::Get()

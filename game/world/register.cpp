@@ -122,7 +122,7 @@ void RegisterWorldTypes() {
     r.Add<FadeAway>("FadeAway")
         .Field("delay", &FadeAway::delay)
         .Field("duration", &FadeAway::duration)
-        .Field("age", &FadeAway::age);
+        .State("age", &FadeAway::age);
     r.Add<DetachChildrenAndDestroy>("DetachChildrenAndDestroy");
     r.Add<Detach>("Detach")
         .Field("unparentWheels", &Detach::unparentWheels)
