@@ -9,7 +9,7 @@
 
 namespace nf {
 
-World::World(uint64_t seed) : random_(seed) {}
+World::World(uint64_t seed) : random_(seed), seed_(seed) {}
 
 World::~World() {
     Clear();

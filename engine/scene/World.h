@@ -125,6 +125,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    uint64_t seed() const { return seed_; } // the seed the world's stream started from
     Log& log() { return log_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
@@ -170,6 +171,7 @@ private:
     Time time_;
     Screen screen_;
     Random random_;
+    uint64_t seed_ = 1;
     Log log_;
     int64_t tick_ = 0; // frames begun; waits resume only in a later tick than they began
     FrameTimes frameTimes_;

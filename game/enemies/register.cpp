@@ -10,6 +10,7 @@
 #include "game/conventions/Conventions.h"
 #include "game/enemies/AIagent.h"
 #include "game/enemies/Aihands.h"
+#include "game/enemies/FigureVariation.h"
 #include "game/enemies/ZombieFeedback.h"
 #include "game/enemies/ZombieWave.h"
 #include "game/enemies/ZombiesAi.h"
@@ -34,6 +35,21 @@ void RegisterEnemyTypes() {
         // Called by the attack clip's events around each swing.
         .Handler<&ZombiesAi::EnableColliders>(event::EnableColliders)
         .Handler<&ZombiesAi::DisableColliders>(event::DisableColliders);
+
+    RecordBuilder<LookSlot>("LookSlot").Field("parts", &LookSlot::parts).Field("colors", &LookSlot::colors);
+    RecordBuilder<LookTilt>("LookTilt")
+        .Field("part", &LookTilt::part)
+        .Field("maxAngles", &LookTilt::maxAngles);
+    TypeRegistry::Get()
+        .Add<FigureVariation>("FigureVariation")
+        .Field("slots", &FigureVariation::slots)
+        .Field("shade", &FigureVariation::shade)
+        .Field("body", &FigureVariation::body)
+        .Field("height", &FigureVariation::height)
+        .Field("build", &FigureVariation::build)
+        .Field("keepSize", &FigureVariation::keepSize)
+        .Field("tilts", &FigureVariation::tilts)
+        .State("look", &FigureVariation::look);
 
     TypeRegistry::Get().Add<Aihands>("Aihands").Field("damage", &Aihands::damage);
     TypeRegistry::Get()

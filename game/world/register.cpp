@@ -24,6 +24,7 @@
 #include "game/world/DropSound.h"
 #include "game/world/Explosion.h"
 #include "game/world/Explosion2.h"
+#include "game/world/FadeAway.h"
 #include "game/world/FadeLight.h"
 #include "game/world/Gate.h"
 #include "game/world/HitSounds.h"
@@ -118,6 +119,10 @@ void RegisterWorldTypes() {
         .Field("detachChildren", &TimedObjectDestructor::detachChildren)
         .Handler<&TimedObjectDestructor::DestroyNow>(event::DestroyNow);
     r.Add<DestroyAfter>("DestroyAfter").Field("destroyAfter", &DestroyAfter::destroyAfter);
+    r.Add<FadeAway>("FadeAway")
+        .Field("delay", &FadeAway::delay)
+        .Field("duration", &FadeAway::duration)
+        .State("age", &FadeAway::age);
     r.Add<DetachChildrenAndDestroy>("DetachChildrenAndDestroy");
     r.Add<Detach>("Detach")
         .Field("unparentWheels", &Detach::unparentWheels)

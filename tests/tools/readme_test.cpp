@@ -1,5 +1,6 @@
 // tools/README.md is the list other engineers copy asset paths from; it must match what is generated.
 
+#include "tools/gen_meshes/MeshBuilder.h"
 #include "tools/gen_sounds/Sound.h"
 #include "tools/gen_textures/Texture.h"
 
@@ -20,7 +21,7 @@ TEST(GeneratedAssetList, ReadmeNamesExactlyTheGeneratedFiles) {
     text << in.rdbuf();
     const std::string readme = text.str();
     std::set<std::string> listed;
-    const std::regex path(R"((textures/[a-z0-9_]+\.png|sounds/[a-z0-9_]+\.wav))");
+    const std::regex path(R"((textures/[a-z0-9_]+\.png|sounds/[a-z0-9_]+\.wav|meshes/[a-z0-9_]+\.obj))");
     for (auto it = std::sregex_iterator(readme.begin(), readme.end(), path); it != std::sregex_iterator();
          ++it)
         listed.insert(it->str());
@@ -30,6 +31,8 @@ TEST(GeneratedAssetList, ReadmeNamesExactlyTheGeneratedFiles) {
         generated.insert("textures/" + t.name + ".png");
     for (const Sound& s : generateSounds())
         generated.insert("sounds/" + s.name + ".wav");
+    for (const MeshData& m : generateMeshes())
+        generated.insert("meshes/" + m.name + ".obj");
 
     for (const std::string& g : generated)
         EXPECT_TRUE(listed.count(g)) << g << " is generated but not listed";

@@ -188,6 +188,46 @@ Texture fire() {
 
 } // namespace
 
+// Ground decals (RGBA, straight alpha, edges clear): dark oil and water stains, cracks, and a
+// scorch, laid flat on the levels' floors so large floors do not repeat one tile.
+Texture stainDecal() {
+    Canvas c(128, 128);
+    c.fill([](float u, float v, int x, int y) {
+        const Polar p = polar(x, y, 64, 64);
+        const float n = fbmUnit(u, v, 4, 5, 401);
+        const float edge = 1.0f - smoothstep(0.45f, 0.95f, p.r / 64.0f + 0.35f * (n - 0.5f));
+        const float g = 0.06f + 0.08f * n;
+        return rgb(g, g * 0.95f, g * 0.85f, clamp01(edge * (0.55f + 0.4f * n)));
+    });
+    return c.toTexture("decal_stain", 4, false);
+}
+
+Texture crackDecal() {
+    Canvas c(128, 128);
+    c.fill([](float u, float v, int x, int y) {
+        // Cracks along the ridges of a noise field, fading towards the edge of the square.
+        const float n = fbmUnit(u, v, 3, 4, 409);
+        const float ridge = 1.0f - std::abs(n - 0.5f) * 2.0f;
+        const float line = smoothstep(0.9f, 0.97f, ridge);
+        const float r = polar(x, y, 64, 64).r / 64.0f;
+        const float fade = 1.0f - smoothstep(0.55f, 0.95f, r);
+        return rgb(0.05f, 0.05f, 0.05f, clamp01(line * fade * 0.9f));
+    });
+    return c.toTexture("decal_crack", 4, false);
+}
+
+Texture scorchDecal() {
+    Canvas c(128, 128);
+    c.fill([](float u, float v, int x, int y) {
+        const Polar p = polar(x, y, 64, 64);
+        const float n = fbmUnit(u, v, 6, 5, 419);
+        const float r = p.r / 64.0f + 0.25f * (n - 0.5f);
+        const float a = clamp01(1.0f - smoothstep(0.2f, 0.9f, r));
+        return rgb(0.03f + 0.05f * n, 0.03f + 0.04f * n, 0.03f, a * 0.85f);
+    });
+    return c.toTexture("decal_scorch", 4, false);
+}
+
 void addEffectTextures(std::vector<Texture>& out) {
     const MarkStyle marks[] = {
         {"impact_concrete", rgb(0.72f, 0.70f, 0.66f, 0.9f), 9.0f, 9, 1.0f, rgb(0.1f, 0.1f, 0.1f), 0.35f, 3.2f,
@@ -209,6 +249,9 @@ void addEffectTextures(std::vector<Texture>& out) {
     out.push_back(flash());
     out.push_back(spark());
     out.push_back(fire());
+    out.push_back(stainDecal());
+    out.push_back(crackDecal());
+    out.push_back(scorchDecal());
 }
 
 } // namespace nf::gen

@@ -1,0 +1,28 @@
+#include "game/world/FadeAway.h"
+
+#include "engine/core/math.h"
+#include "engine/render/Components.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+namespace nf {
+
+float FadeAway::Strength() const {
+    if (age <= delay) return 1;
+    return duration > 0 ? Clamp01(1 - (age - delay) / duration) : 0;
+}
+
+void FadeAway::Update() {
+    age += time().deltaTime;
+    if (age <= delay) return;
+    if (faded_.empty())
+        for (MeshRenderer* r : object().GetComponentsInChildren<MeshRenderer>()) {
+            auto m = r->MaterialInstance();
+            faded_.emplace_back(m, m->color.a);
+        }
+    const float s = Strength();
+    for (auto& [m, alpha] : faded_)
+        m->color.a = alpha * s;
+}
+
+} // namespace nf

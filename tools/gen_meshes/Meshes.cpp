@@ -1,0 +1,13 @@
+#include "tools/gen_meshes/MeshGroups.h"
+
+namespace nf::gen {
+
+std::vector<MeshData> generateMeshes() {
+    std::vector<MeshData> out;
+    addFigureMeshes(out);
+    addWeaponMeshes(out);
+    addPropMeshes(out);
+    return out;
+}
+
+} // namespace nf::gen
