@@ -578,9 +578,9 @@ TEST_F(OptionsTest, AimAssistSlowsTheStickOverAnEnemyAndGyroAddsTheDeviceTurn) {
     Set("aimAssist", 100);
     EXPECT_NEAR(stickTurn(), 0.4f * stick, 0.05f * stick) << "full strength keeps 40% over an enemy";
     EXPECT_NEAR(mouseTurn(), mouse, 1e-4f) << "the mouse is never assisted";
-    enemy.SetActive(false);
+    enemy.tag = std::string(tag::Untagged); // a wall in the way, with the mission's zombies behind it
     Step();
-    EXPECT_NEAR(stickTurn(), stick, 1e-3f) << "nothing under the crosshair: no slowing";
+    EXPECT_NEAR(stickTurn(), stick, 1e-3f) << "no enemy first under the crosshair: no slowing";
     Set("aimAssist", 0);
 
     float turn = 0;
