@@ -185,7 +185,11 @@ class Browser {
       try { await Promise.race([this.send("Browser.close", {}, null), new Promise((r) => setTimeout(r, 3000))]); } catch (e) { /* gone */ }
       if (!this.closed) this.proc.kill("SIGKILL");
     }
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    // The browser's helpers may still be writing the profile for a moment.
+    for (let i = 0; i < 20 && !this.closed; ++i) await new Promise((r) => setTimeout(r, 100));
+    try {
+      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (e) { /* a temporary folder left behind is no failure */ }
   }
 }
 
