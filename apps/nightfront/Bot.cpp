@@ -1,4 +1,5 @@
 #include "apps/nightfront/Bot.h"
+#include "apps/nightfront/BotAim.h"
 #include "apps/nightfront/BotMinefield.h"
 
 #include "engine/app/Application.h"
@@ -18,18 +19,10 @@
 namespace nf {
 
 namespace {
-constexpr float kDegPerAxisUnit = 15; // what one unit of "Mouse X" turns per frame at the defaults
-constexpr float kAimTolerance = 4;    // degrees off the target at which the bot fires
-constexpr float kKeepAway = 5;        // units; backs off inside this
-constexpr float kCloseIn = 14;        // units; walks up beyond this
+constexpr float kAimTolerance = 4; // degrees off the target at which the bot fires
+constexpr float kKeepAway = 5;     // units; backs off inside this
+constexpr float kCloseIn = 14;     // units; walks up beyond this
 
-float WrapDegrees(float a) {
-    while (a > 180)
-        a -= 360;
-    while (a < -180)
-        a += 360;
-    return a;
-}
 } // namespace
 
 Bot::Bot(Application& app) : app_(app) {

@@ -1,4 +1,5 @@
 #include "apps/nightfront/BotMechanisms.h"
+#include "apps/nightfront/BotAim.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/input/Input.h"
@@ -15,19 +16,10 @@
 namespace nf {
 
 namespace {
-constexpr float kDegPerAxisUnit = 15; // what one unit of "Mouse X" turns per frame at the defaults
-constexpr float kAimTolerance = 3;    // degrees off a switch at which the bot presses "Use"
-constexpr float kWalkCone = 25;       // degrees off the way at which it walks on
-constexpr float kStandOff = 1.5f;     // units in front of a switch to stand
-constexpr float kThroughGate = 2.5f;  // units either side of a gate's opening
-
-float WrapDegrees(float a) {
-    while (a > 180)
-        a -= 360;
-    while (a < -180)
-        a += 360;
-    return a;
-}
+constexpr float kSwitchAimTolerance = 3; // degrees off a switch at which the bot presses "Use"
+constexpr float kWalkCone = 25;          // degrees off the way at which it walks on
+constexpr float kSwitchStandOff = 1.5f;  // units in front of a switch to stand
+constexpr float kThroughGate = 2.5f;     // units either side of a gate's opening
 
 // The switch wired to `target`, if an active one is.
 const Activate* SwitchOf(World& world, const SceneObject& target) {
@@ -58,7 +50,7 @@ bool BotMechanisms::LookAt(Input& in, const SceneObject& eye, Vec3 point) {
                            std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * 57.29578f;
     in.SetAxis(axis_name::MouseX, std::clamp(0.5f * yawErr / kDegPerAxisUnit, -3.0f, 3.0f));
     in.SetAxis(axis_name::MouseY, std::clamp(0.5f * pitchErr / kDegPerAxisUnit, -3.0f, 3.0f));
-    return std::abs(yawErr) < kAimTolerance && std::abs(pitchErr) < kAimTolerance;
+    return std::abs(yawErr) < kSwitchAimTolerance && std::abs(pitchErr) < kSwitchAimTolerance;
 }
 
 bool BotMechanisms::WalkTo(Input& in, const SceneObject& eye, Vec3 point, float radius) {
@@ -93,7 +85,7 @@ bool BotMechanisms::Feed(Input& in, World& world, const SceneObject& eye) {
             return true;
         } else {
             const SceneObject& sw = SwitchOf(world, gate->object())->object();
-            Vec3 stand = sw.Position() + sw.Forward() * kStandOff;
+            Vec3 stand = sw.Position() + sw.Forward() * kSwitchStandOff;
             if (WalkTo(in, eye, stand, 0.35f) && LookAt(in, eye, sw.Position()) && !gate->inTransition)
                 PressUse(in);
             return true;

@@ -1,4 +1,5 @@
 #include "apps/nightfront/BotMinefield.h"
+#include "apps/nightfront/BotAim.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"

@@ -1,4 +1,5 @@
 #include "apps/nightfront/BotRange.h"
+#include "apps/nightfront/BotAim.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/math.h"
@@ -18,16 +19,7 @@
 namespace nf {
 
 namespace {
-constexpr float kDegPerAxisUnit = 15; // what one unit of "Mouse X" turns per frame at the defaults
-constexpr float kHeadRange = 22;      // units; nearer targets are shot at the head
-
-float WrapDegrees(float a) {
-    while (a > 180)
-        a -= 360;
-    while (a < -180)
-        a += 360;
-    return a;
-}
+constexpr float kHeadRange = 22; // units; nearer targets are shot at the head
 
 bool IsSelfOrAncestor(const SceneObject* o, const SceneObject& of) {
     for (const SceneObject* p = &of; p; p = p->Parent())

@@ -1,4 +1,5 @@
 #include "apps/nightfront/BotVehicle.h"
+#include "apps/nightfront/BotAim.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Drivetrain.h"
@@ -17,7 +18,6 @@
 namespace nf {
 
 namespace {
-constexpr float kDegPerAxisUnit = 15; // what one unit of "Mouse X" turns per frame
 constexpr float kZombieNear = 30;     // units; a zombie this close is fought on foot
 constexpr float kStopShort = 20;      // units from the nearest zombie where the bot gets out
 constexpr float kCruise = 11;         // units/s
@@ -25,14 +25,6 @@ constexpr int kBoardFrames = 60 * 20; // gives up walking to the vehicle after t
 constexpr int kSettleFrames = 10;
 constexpr int kMaxBoardings = 4;
 constexpr float kVehicleReach = 60; // units; a vehicle further away is left where it is
-
-float WrapDegrees(float a) {
-    while (a > 180)
-        a -= 360;
-    while (a < -180)
-        a += 360;
-    return a;
-}
 
 float HeadingOf(Vec3 v) {
     return std::atan2(v.x, v.z) * 57.29578f;

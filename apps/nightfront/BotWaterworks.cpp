@@ -1,4 +1,5 @@
 #include "apps/nightfront/BotWaterworks.h"
+#include "apps/nightfront/BotAim.h"
 
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -15,19 +16,10 @@
 namespace nf {
 
 namespace {
-constexpr float kDegPerAxisUnit = 15; // what one unit of "Mouse X" turns per frame at the defaults
-constexpr float kStandOff = 1.5f;     // units in front of a ladder where the climb starts
-constexpr float kPaddleNear = 3.5;    // units from the far edge of the water: paddle, no strokes
+constexpr float kLadderStandOff = 1.5f; // units in front of a ladder where the climb starts
+constexpr float kPaddleNear = 3.5;      // units from the far edge of the water: paddle, no strokes
 constexpr int kPhaseLimit = 60 * 40;
 constexpr int kLookFrames = 30;
-
-float WrapDegrees(float a) {
-    while (a > 180)
-        a -= 360;
-    while (a < -180)
-        a += 360;
-    return a;
-}
 
 // Turns the view toward a heading (degrees about up) and a pitch, half the error a frame.
 void Steer(Input& in, const SceneObject& eye, float wantYaw, float wantPitch) {
@@ -85,7 +77,7 @@ bool BotWaterworks::Feed(Input& in, World& world, SceneObject& player, SceneObje
         }
         const SceneObject& lo = ladder->object();
         ladderFacing_ = Normalized(Vec3(lo.Forward().x, 0, lo.Forward().z));
-        ladderBase_ = lo.Position() - ladderFacing_ * kStandOff;
+        ladderBase_ = lo.Position() - ladderFacing_ * kLadderStandOff;
         const Bounds b = water->bounds();
         poolCentre_ = b.center;
         poolHalf_ = b.extents;

@@ -5,7 +5,7 @@
 namespace nf {
 
 namespace {
-std::array<std::string, 32>& Names() {
+std::array<std::string, 32>& LayerNameTable() {
     static std::array<std::string, 32> names = [] {
         std::array<std::string, 32> n;
         n[0] = "Default";
@@ -21,7 +21,7 @@ std::array<std::string, 32>& Names() {
 
 int LayerFromName(std::string_view name) {
     if (name.empty()) return -1;
-    auto& n = Names();
+    auto& n = LayerNameTable();
     for (int i = 0; i < 32; ++i)
         if (n[size_t(i)] == name) return i;
     return -1;
@@ -29,11 +29,11 @@ int LayerFromName(std::string_view name) {
 
 const std::string& LayerName(int layer) {
     static const std::string none;
-    return layer >= 0 && layer < 32 ? Names()[size_t(layer)] : none;
+    return layer >= 0 && layer < 32 ? LayerNameTable()[size_t(layer)] : none;
 }
 
 void SetLayerName(int layer, std::string name) {
-    if (layer >= 0 && layer < 32) Names()[size_t(layer)] = std::move(name);
+    if (layer >= 0 && layer < 32) LayerNameTable()[size_t(layer)] = std::move(name);
 }
 
 } // namespace nf

@@ -16,14 +16,14 @@ struct NameTable {
     std::unordered_map<std::string, uint32_t> ids;
     std::vector<std::string> names{std::string()};
 };
-NameTable& Names() {
+NameTable& MessageNames() {
     static NameTable table;
     return table;
 }
 } // namespace
 
 MessageName::MessageName(std::string_view name) {
-    auto& t = Names();
+    auto& t = MessageNames();
     auto it = t.ids.find(std::string(name));
     if (it != t.ids.end()) {
         id_ = it->second;
@@ -35,10 +35,10 @@ MessageName::MessageName(std::string_view name) {
 }
 
 const std::string& MessageName::str() const {
-    return Names().names[id_];
+    return MessageNames().names[id_];
 }
 uint32_t MessageName::Count() {
-    return uint32_t(Names().names.size());
+    return uint32_t(MessageNames().names.size());
 }
 
 int MessageArg::AsWhole() const {

@@ -24,6 +24,40 @@ inline const MessageName Deselect{"Deselect"};           // none; to every slot 
 inline const MessageName SetRotation{"SetRotation"};     // number: heading in degrees; receiver required
 } // namespace msg
 
+// Handler names that buttons, clip events and delayed calls use, beside the messages above.
+namespace event {
+inline constexpr std::string_view LoadScene = "LoadScene"; // button: load a scene by number
+inline constexpr std::string_view LoadAysc = "LoadAysc";   // button: load a scene with the loading screen
+inline constexpr std::string_view Pause = "Pause";         // button: pause or resume
+inline constexpr std::string_view Exit = "Exit";           // button: quit
+inline constexpr std::string_view Rateus = "rateus";       // button: open the store page
+inline constexpr std::string_view Test = "test";           // button: the menu's test call
+inline constexpr std::string_view LevelSelection = "LevelSelection"; // button: pick a mission
+inline constexpr std::string_view Reset = "Reset";                   // button: erase progress
+inline constexpr std::string_view Ask = "Ask";                       // button: ask before erasing progress
+inline constexpr std::string_view Cancel = "Cancel";                 // button: keep progress
+inline constexpr std::string_view Confirm = "Confirm";               // button: erase progress now
+inline constexpr std::string_view Unlocknxt = "unlocknxt";           // delayed: open the next mission
+inline constexpr std::string_view NextMission = "NextMission";       // button: play the next mission
+inline constexpr std::string_view Checking = "checking";             // delayed: check the mission's end
+inline constexpr std::string_view StartCountdown = "StartCountdown"; // button: start the range clock
+inline constexpr std::string_view AddScore = "addScore";             // call: add to the score
+inline constexpr std::string_view DrawCrosshair = "DrawCrosshair";   // call: show or hide the crosshair
+inline constexpr std::string_view PlayerDead = "PlayerDead";         // button and call: the death screen
+inline constexpr std::string_view Wait = "wait";                     // delayed: the typed text ends
+inline constexpr std::string_view ShowText = "ShowText";             // call: type a text
+inline constexpr std::string_view EnableProjectileRenderer =
+    "EnableProjectileRenderer";                                          // clip: show the loaded round
+inline constexpr std::string_view EnableColliders = "EnableColliders";   // clip: the attack hits from here
+inline constexpr std::string_view DisableColliders = "DisableColliders"; // clip: the attack stops hitting
+inline constexpr std::string_view DestroyNow = "DestroyNow";             // delayed: timed clean-up
+inline constexpr std::string_view JumpLand = "JumpLand";                 // call: a landing footstep
+inline constexpr std::string_view PlayerFallDamage = "PlayerFallDamage"; // call: damage from a fall
+inline constexpr std::string_view LightOff = "LightOff";                 // call: the flashlight goes out
+inline constexpr std::string_view Play = "Play"; // clip or button: a sound source plays
+inline constexpr std::string_view Stop = "Stop"; // clip or button: a sound source stops
+} // namespace event
+
 // Tags; each scene object carries exactly one.
 namespace tag {
 inline constexpr std::string_view Player = "Player";
@@ -112,6 +146,7 @@ std::span<const std::string_view> AllAxisNames();
 std::span<const std::string_view> AllButtonNames();
 std::span<const std::string_view> AllKeyNames();
 std::span<const MessageName* const> AllMessages();
+std::span<const std::string_view> AllEventNames();
 bool IsKnownTag(std::string_view t);
 
 } // namespace nf

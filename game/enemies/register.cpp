@@ -32,8 +32,8 @@ void RegisterEnemyTypes() {
         // Explosions send a number; the message layer rounds it half to even for us.
         .Handler<&ZombiesAi::PlayerDamage>(msg::PlayerDamage.str())
         // Called by the attack clip's events around each swing.
-        .Handler<&ZombiesAi::EnableColliders>("EnableColliders")
-        .Handler<&ZombiesAi::DisableColliders>("DisableColliders");
+        .Handler<&ZombiesAi::EnableColliders>(event::EnableColliders)
+        .Handler<&ZombiesAi::DisableColliders>(event::DisableColliders);
 
     TypeRegistry::Get().Add<Aihands>("Aihands").Field("damage", &Aihands::damage);
     TypeRegistry::Get()

@@ -1,4 +1,5 @@
 #include "game/flow/TypeWriterEffect.h"
+#include "game/conventions/Conventions.h"
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -52,7 +53,7 @@ std::string_view TypeWriterEffect::Utf16Prefix(std::string_view text, size_t uni
 void TypeWriterEffect::Start() {
     if (const UiText* label = GetComponent<UiText>()) fullText = label->text;
     StartRoutine(ShowText());
-    Invoke("wait", kLifetime);
+    Invoke(event::Wait, kLifetime);
 }
 
 void TypeWriterEffect::wait() {

@@ -1,4 +1,5 @@
 #include "game/RegisterGame.h"
+#include "game/conventions/Conventions.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -33,21 +34,21 @@ void RegisterFlowTypes() {
         .Field("loadBar", &MenuManager::loadBar)
         .Field("pauseMenu", &MenuManager::pauseMenu)
         .Field("storePrefix", &MenuManager::storePrefix)
-        .Handler<&MenuManager::LoadScene>("LoadScene")
-        .Handler<&MenuManager::LoadAysc>("LoadAysc")
-        .Handler<&MenuManager::Pause>("Pause")
-        .Handler<&MenuManager::Exit>("Exit")
-        .Handler<&MenuManager::rateus>("rateus")
-        .Handler<&MenuManager::test>("test");
+        .Handler<&MenuManager::LoadScene>(event::LoadScene)
+        .Handler<&MenuManager::LoadAysc>(event::LoadAysc)
+        .Handler<&MenuManager::Pause>(event::Pause)
+        .Handler<&MenuManager::Exit>(event::Exit)
+        .Handler<&MenuManager::rateus>(event::Rateus)
+        .Handler<&MenuManager::test>(event::Test);
     r.Add<MainManager>("MainManager")
         .Field("loadScreen", &MainManager::loadScreen)
         .Field("loadBar", &MainManager::loadBar)
-        .Handler<&MainManager::LevelSelection>("LevelSelection")
-        .Handler<&MainManager::LoadAysc>("LoadAysc");
+        .Handler<&MainManager::LevelSelection>(event::LevelSelection)
+        .Handler<&MainManager::LoadAysc>(event::LoadAysc);
     r.Add<MissionUnlocking>("MissionUnlocking")
         .Field("lockMission", &MissionUnlocking::lockMission)
         .Field("LevelReached", &MissionUnlocking::LevelReached)
-        .Handler<&MissionUnlocking::Reset>("Reset");
+        .Handler<&MissionUnlocking::Reset>(event::Reset);
     r.Add<LevelManager>("LevelManager")
         .Field("missions", &LevelManager::missions)
         .Field("currentMission", &LevelManager::currentMission);
@@ -58,14 +59,14 @@ void RegisterFlowTypes() {
         .Field("CompleteZombieCounter", &GameManager::CompleteZombieCounter)
         .Field("NextMissionPlayerPrefs", &GameManager::NextMissionPlayerPrefs)
         .Field("campaignEndScreen", &GameManager::campaignEndScreen)
-        .Handler<&GameManager::unlocknxt>("unlocknxt")
-        .Handler<&GameManager::NextMission>("NextMission")
-        .Handler<&GameManager::checking>("checking");
+        .Handler<&GameManager::unlocknxt>(event::Unlocknxt)
+        .Handler<&GameManager::NextMission>(event::NextMission)
+        .Handler<&GameManager::checking>(event::Checking);
     r.Add<TimeCountDown>("TimeCountDown")
         .Field("currCountdownValue", &TimeCountDown::currCountdownValue)
         .Field("timerText", &TimeCountDown::timerText)
         .Field("MissionTimetext", &TimeCountDown::MissionTimetext)
-        .Handler<&TimeCountDown::StartCountdown>("StartCountdown");
+        .Handler<&TimeCountDown::StartCountdown>(event::StartCountdown);
     r.Add<FadeRestartLevel>("FadeRestartLevel")
         .Field("fadeTexture", &FadeRestartLevel::fadeTexture)
         .Field("fadeIn", &FadeRestartLevel::fadeIn)
@@ -83,17 +84,17 @@ void RegisterFlowTypes() {
         .Field("levelUpSound", &ScoreManager::levelUpSound)
         .Field("playerDead", &ScoreManager::playerDead)
         .Field("aSource", &ScoreManager::aSource)
-        .Handler<&ScoreManager::addScore>("addScore")
-        .Handler<&ScoreManager::DrawCrosshair>("DrawCrosshair")
-        .Handler<&ScoreManager::PlayerDead>("PlayerDead");
+        .Handler<&ScoreManager::addScore>(event::AddScore)
+        .Handler<&ScoreManager::DrawCrosshair>(event::DrawCrosshair)
+        .Handler<&ScoreManager::PlayerDead>(event::PlayerDead);
     r.Add<MissionPointerCapture>("MissionPointerCapture").Field("screens", &MissionPointerCapture::screens);
     r.Add<MissionPause>("MissionPause").Field("menu", &MissionPause::menu);
     r.Add<TypeWriterEffect>("TypeWriterEffect")
         .Field("delay", &TypeWriterEffect::delay)
         .Field("fullText", &TypeWriterEffect::fullText)
         .Field("currentText", &TypeWriterEffect::currentText)
-        .Handler<&TypeWriterEffect::wait>("wait")
-        .Handler<&TypeWriterEffect::ShowText>("ShowText");
+        .Handler<&TypeWriterEffect::wait>(event::Wait)
+        .Handler<&TypeWriterEffect::ShowText>(event::ShowText);
     r.Add<ShowTexture>("ShowTexture")
         .Field("show", &ShowTexture::show)
         .Field("textureToShow", &ShowTexture::textureToShow);
@@ -102,9 +103,9 @@ void RegisterFlowTypes() {
         .Field("fontSize", &MissionButtonStatus::fontSize);
     r.Add<ResetConfirm>("ResetConfirm")
         .Field("panel", &ResetConfirm::panel)
-        .Handler<&ResetConfirm::Ask>("Ask")
-        .Handler<&ResetConfirm::Cancel>("Cancel")
-        .Handler<&ResetConfirm::Confirm>("Confirm");
+        .Handler<&ResetConfirm::Ask>(event::Ask)
+        .Handler<&ResetConfirm::Cancel>(event::Cancel)
+        .Handler<&ResetConfirm::Confirm>(event::Confirm);
     r.Add<CampaignTotals>("CampaignTotals")
         .Field("missionsText", &CampaignTotals::missionsText)
         .Field("timeText", &CampaignTotals::timeText)

@@ -1,4 +1,5 @@
 #include "game/RegisterGame.h"
+#include "game/conventions/Conventions.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/assets/SceneLoader.h"
@@ -86,7 +87,7 @@ void RegisterFPSController() {
         .Field("fallEffect", &FPSController::fallEffect)
         .Field("fallEffectWep", &FPSController::fallEffectWep)
         .Field("waterSplash", &FPSController::waterSplash)
-        .Handler<&FPSController::PlayerInWater>("PlayerInWater");
+        .Handler<&FPSController::PlayerInWater>(msg::PlayerInWater.str());
 }
 
 // Ladders, water volumes and footsteps; the working values stay out of scene files.
@@ -108,7 +109,7 @@ void RegisterLaddersWaterAndSteps() {
         .Field("soundsGO", &FootSteps::soundsGO)
         .Field("cc", &FootSteps::cc)
         .Field("fpscontroller", &FootSteps::fpscontroller)
-        .Handler<&FootSteps::JumpLand>("JumpLand");
+        .Handler<&FootSteps::JumpLand>(event::JumpLand);
 }
 
 void RegisterHealthScript() {
@@ -128,10 +129,10 @@ void RegisterHealthScript() {
         .Field("mySkin", &HealthScript::mySkin)
         .Field("damageTexture", &HealthScript::damageTexture)
         .Field("camShake", &HealthScript::camShake)
-        .Handler<&HealthScript::PlayerDamage>("PlayerDamage")
-        .Handler<&HealthScript::Medic>("Medic")
-        .Handler<&HealthScript::PlayerFallDamage>("PlayerFallDamage")
-        .Handler<&HealthScript::Shake>("Shake");
+        .Handler<&HealthScript::PlayerDamage>(msg::PlayerDamage.str())
+        .Handler<&HealthScript::Medic>(msg::Medic.str())
+        .Handler<&HealthScript::PlayerFallDamage>(event::PlayerFallDamage)
+        .Handler<&HealthScript::Shake>(msg::Shake.str());
 }
 
 void RegisterMouseLook() {
@@ -150,7 +151,7 @@ void RegisterMouseLook() {
         .Field("offsetX", &MouseLook::offsetX)
         .Field("rotationX", &MouseLook::rotationX)
         .Field("rotationY", &MouseLook::rotationY)
-        .Handler<&MouseLook::SetRotation>("SetRotation");
+        .Handler<&MouseLook::SetRotation>(msg::SetRotation.str());
 }
 
 void RegisterAids() {
@@ -163,7 +164,7 @@ void RegisterAids() {
     r.Add<LockCursor>("LockCursor");
     r.Add<FlashLight>("FlashLight")
         .Field("linkedLight", &FlashLight::linkedLight)
-        .Handler<&FlashLight::LightOff>("LightOff");
+        .Handler<&FlashLight::LightOff>(event::LightOff);
     r.Add<BreathAnim>("BreathAnim")
         .Field("anim", &BreathAnim::anim)
         .Field("breathAnim", &BreathAnim::breathAnim)

@@ -1,4 +1,5 @@
 #include "game/RegisterGame.h"
+#include "game/conventions/Conventions.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -26,7 +27,7 @@ void RegisterRangeTypes() {
         .Field("aSource", &TargetManager::aSource)
         .Field("countdownSound", &TargetManager::countdownSound)
         .Field("mySkin", &TargetManager::mySkin)
-        .Handler<&TargetManager::Action>("Action");
+        .Handler<&TargetManager::Action>(msg::Action.str());
     r.Add<Target>("Target")
         .Field("hitPoints", &Target::hitPoints)
         .Field("baseHitPoints", &Target::baseHitPoints)
@@ -41,7 +42,7 @@ void RegisterRangeTypes() {
         .Field("mainDamageReceiver", &ObjectDamage::mainDamageReceiver)
         .Field("multiplier", &ObjectDamage::multiplier)
         .Field("head", &ObjectDamage::head)
-        .Handler<&ObjectDamage::ApplyDamage>("ApplyDamage");
+        .Handler<&ObjectDamage::ApplyDamage>(msg::ApplyDamage.str());
 }
 
 } // namespace nf

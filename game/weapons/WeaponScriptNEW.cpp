@@ -30,7 +30,7 @@ namespace nf {
 
 namespace {
 
-const Input& InputOf(World& w) {
+const Input& WeaponInput(World& w) {
     return w.GetOrAddService<InputService>().input();
 }
 
@@ -72,7 +72,7 @@ void WeaponScriptNEW::Awake() {
 }
 
 void WeaponScriptNEW::Update() {
-    const Input& in = InputOf(world());
+    const Input& in = WeaponInput(world());
     const double now = time().time;
 
     if (selected) {

@@ -1,4 +1,5 @@
 #include "game/RegisterGame.h"
+#include "game/conventions/Conventions.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/assets/SceneLoader.h"
@@ -114,9 +115,9 @@ void RegisterWeaponScript() {
         .Field("withSilencer", &W::withSilencer)
         .Field("reloading", &W::reloading)
         .Field("selected", &W::selected)
-        .Handler<&W::DrawWeapon>("DrawWeapon")
-        .Handler<&W::Deselect>("Deselect")
-        .Handler<&W::EnableProjectileRenderer>("EnableProjectileRenderer");
+        .Handler<&W::DrawWeapon>(msg::DrawWeapon.str())
+        .Handler<&W::Deselect>(msg::Deselect.str())
+        .Handler<&W::EnableProjectileRenderer>(event::EnableProjectileRenderer);
 }
 
 void RegisterInventory() {
@@ -161,8 +162,8 @@ void RegisterInventory() {
         .Add<NoWeapon>("NoWeapon")
         .Field("cSize", &NoWeapon::cSize)
         .Field("crossTexture", &NoWeapon::crossTexture)
-        .Handler<&NoWeapon::DrawWeapon>("DrawWeapon")
-        .Handler<&NoWeapon::Deselect>("Deselect");
+        .Handler<&NoWeapon::DrawWeapon>(msg::DrawWeapon.str())
+        .Handler<&NoWeapon::Deselect>(msg::Deselect.str());
 }
 
 // Only what a template sets: speed, fall factor, lifetime and spin are fixed or come from SetUp.

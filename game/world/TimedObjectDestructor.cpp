@@ -1,4 +1,5 @@
 #include "game/world/TimedObjectDestructor.h"
+#include "game/conventions/Conventions.h"
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -8,7 +9,7 @@
 namespace nf {
 
 void TimedObjectDestructor::Awake() {
-    Invoke("DestroyNow", timeOut);
+    Invoke(event::DestroyNow, timeOut);
 }
 
 void TimedObjectDestructor::DestroyNow() {

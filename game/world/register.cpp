@@ -48,7 +48,7 @@ void RegisterMechanisms() {
         .Field("state", &Gate::state)
         .Field("inTransition", &Gate::inTransition)
         .Field("map", &Gate::map)
-        .Handler<&Gate::Action>("Action");
+        .Handler<&Gate::Action>(msg::Action.str());
     r.Add<PlatformActivate>("PlatformActivate")
         .Field("gateAnims", &PlatformActivate::gateAnims)
         .Field("aSource", &PlatformActivate::aSource)
@@ -57,12 +57,12 @@ void RegisterMechanisms() {
         .Field("waitTime", &PlatformActivate::waitTime)
         .Field("state", &PlatformActivate::state)
         .Field("inTransition", &PlatformActivate::inTransition)
-        .Handler<&PlatformActivate::Action>("Action")
-        .Handler<&PlatformActivate::ApplyDamage>("ApplyDamage");
+        .Handler<&PlatformActivate::Action>(msg::Action.str())
+        .Handler<&PlatformActivate::ApplyDamage>(msg::ApplyDamage.str());
     r.Add<Activate>("Activate")
         .Field("GO", &Activate::GO)
-        .Handler<&Activate::Action>("Action")
-        .Handler<&Activate::ApplyDamage>("ApplyDamage");
+        .Handler<&Activate::Action>(msg::Action.str())
+        .Handler<&Activate::ApplyDamage>(msg::ApplyDamage.str());
     RegisterEnum<MovePlatforms::dir>("MovePlatforms.dir", {{"Horizontal", 0}, {"Vertical", 1}});
     r.Add<MovePlatforms>("MovePlatforms")
         .Field("movement", &MovePlatforms::movement)
@@ -104,7 +104,7 @@ void RegisterWorldTypes() {
     r.Add<LandMineDamage>("LandMineDamage")
         .Field("explosion", &LandMineDamage::explosion)
         .Field("activated", &LandMineDamage::activated)
-        .Handler<&LandMineDamage::ApplyDamage>("ApplyDamage");
+        .Handler<&LandMineDamage::ApplyDamage>(msg::ApplyDamage.str());
     r.Add<Explosion2>("Explosion2")
         .Field("explosionRadius", &Explosion2::explosionRadius)
         .Field("explosionPower", &Explosion2::explosionPower)
@@ -116,7 +116,7 @@ void RegisterWorldTypes() {
     r.Add<TimedObjectDestructor>("TimedObjectDestructor")
         .Field("timeOut", &TimedObjectDestructor::timeOut)
         .Field("detachChildren", &TimedObjectDestructor::detachChildren)
-        .Handler<&TimedObjectDestructor::DestroyNow>("DestroyNow");
+        .Handler<&TimedObjectDestructor::DestroyNow>(event::DestroyNow);
     r.Add<DestroyAfter>("DestroyAfter").Field("destroyAfter", &DestroyAfter::destroyAfter);
     r.Add<DetachChildrenAndDestroy>("DetachChildrenAndDestroy");
     r.Add<Detach>("Detach")

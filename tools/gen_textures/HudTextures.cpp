@@ -151,6 +151,10 @@ void minimap(std::vector<Texture>& out) {
         silhouette(32, 32, rgb(0.3f, 0.7f, 1.0f), [](Vec2 p) {
             return unite(sdBox(p, {16, 16}, {11, 4}, 0, 1.5f), sdBox(p, {16, 16}, {4, 11}, 0, 1.5f));
         }).toTexture("minimap_pickup", 4, false));
+    // A vehicle seen from above: body with a darker windscreen cut out near the front.
+    out.push_back(silhouette(32, 32, rgb(0.95f, 0.95f, 1.0f), [](Vec2 p) {
+                      return subtract(sdBox(p, {16, 16}, {8, 13}, 0, 3), sdBox(p, {16, 10}, {6, 2}, 0, 1));
+                  }).toTexture("minimap_vehicle", 4, false));
 }
 
 // Weapon silhouettes, 128x64, muzzle to the right.

@@ -11,9 +11,9 @@
 namespace nf::gen {
 
 namespace {
+constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 constexpr int kSurface = 256;
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 float frac(float v) {
     return v - std::floor(v);
@@ -54,7 +54,7 @@ Texture wood() {
         const float tone = hashUnit(r, 0, 21);
         const float shift = hashUnit(r, 1, 21);
         const float warp = fbm(u * 4.0f, v * 4.0f, 4, 4, 4, 22 + r);
-        const float rings = 0.5f + 0.5f * std::sin(kTwoPi * (local * 3.0f + warp * 2.5f + shift * 10.0f));
+        const float rings = 0.5f + 0.5f * std::sin(kTau * (local * 3.0f + warp * 2.5f + shift * 10.0f));
         const float grain = fbm(u * 2.0f, v * 128.0f, 2, 128, 3, 23);
         const Color light = rgb(0.62f, 0.42f, 0.24f), dark = rgb(0.36f, 0.21f, 0.10f);
         Color col = mix(light, dark, 0.55f * rings + 0.45f * grain);
@@ -137,7 +137,7 @@ Texture grass() {
 Texture sand() {
     Canvas c(kSurface, kSurface);
     c.fill([](float u, float v, int x, int y) {
-        const float ripple = 0.5f + 0.5f * std::sin(kTwoPi * (v * 8.0f + 0.8f * fbmUnit(u, v, 4, 3, 61)));
+        const float ripple = 0.5f + 0.5f * std::sin(kTau * (v * 8.0f + 0.8f * fbmUnit(u, v, 4, 3, 61)));
         const float broad = fbmUnit(u, v, 4, 4, 62);
         const float grain = hashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 63);
         const float k = 0.86f + 0.08f * ripple + 0.12f * (broad - 0.5f) + 0.08f * (grain - 0.5f);

@@ -4,6 +4,7 @@
 // from the main menu to the complete screen.
 
 #include "apps/nightfront/Bot.h"
+#include "engine/app/MinimapIcons.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/devices/Touch.h"
 #include "engine/physics/Collider.h"
@@ -116,6 +117,17 @@ TEST_F(ConvoyMission, TheJeepIsWiredToItsCameraControlsAndExit) {
     EXPECT_EQ(audioChildren, 2);
     EXPECT_TRUE(sound->playerIn);
     EXPECT_NEAR(sound->engineSource->pitch, 0.5f, 0.05f) << "idling";
+
+    // The jeep and the truck wreck show on the minimap with the vehicle icon.
+    int vehicleIcons = 0;
+    for (const MapObject& m : MinimapIcons::Of(world()).Records()) {
+        const SceneObject* owner = m.owner.get();
+        if (!owner || (owner->name != "Jeep" && owner->name != "Wreck")) continue;
+        ASSERT_TRUE(m.icon);
+        EXPECT_NE(m.icon->sprite.find("minimap_vehicle"), std::string::npos) << owner->name;
+        ++vehicleIcons;
+    }
+    EXPECT_GE(vehicleIcons, 2);
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
