@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -28,6 +29,7 @@ struct WebGame {
     double lastMotion = 0; // ms, the previous device motion reading
     Vec2 gyroPending{};    // degrees turned since the last frame
     std::string status;    // the last text handed to the page
+    bool fixedDt = false;
 };
 
 WebGame* gGame = nullptr;
@@ -89,7 +91,9 @@ void Frame(void* user) {
     if (!(world.screen().pixelsPerMm > 0)) world.screen().pixelsPerMm = PixelsPerMm(app.input().touchDevice);
 
     const double now = emscripten_get_now();
-    const float dt = float((now - g->last) / 1000.0);
+    // NF_FIXED_DT=1 (tests) steps 1/60 s a frame whatever the browser's pace, as the headless
+    // runner does, so a timeline of frames plays the same on a slow software renderer.
+    const float dt = g->fixedDt ? 1.0f / 60 : float((now - g->last) / 1000.0);
     g->last = now;
     g->devices->frameTime = std::min(dt, world.time().maxDeltaTime);
     app.Frame(dt);
@@ -157,6 +161,8 @@ int RunWebHost(std::unique_ptr<Application> app, WebHostOptions options) {
         });
     });
 
+    const char* fixed = std::getenv("NF_FIXED_DT");
+    g->fixedDt = fixed && std::string(fixed) == "1";
     gGame = g;
     g->last = emscripten_get_now();
     // 0: the browser's animation frame paces the loop; false: this call returns and the game

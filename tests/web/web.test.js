@@ -51,7 +51,7 @@ test.before(async () => {
   server = await serve();
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await Browser.launch({ width: W, height: H });
-  await browser.send("Page.addScriptToEvaluateOnNewDocument", { source: "window.nfEnv = { NF_DPI: '64' };" });
+  await browser.send("Page.addScriptToEvaluateOnNewDocument", { source: "window.nfEnv = { NF_DPI: '64', NF_FIXED_DT: '1' };" });
 });
 
 test.after(async () => {
@@ -114,17 +114,13 @@ test("a touch tap on the first mission button loads the mission", async () => {
 test("a scripted touch sequence (stick, look drag, Fire) kills a zombie", { todo: "the view drifts up in the page", skip: !process.env.NF_WEB_ALL && "set NF_WEB_ALL=1 to run it" }, async () => {
   const timeline = JSON.parse(fs.readFileSync(path.join(root, "tests/game/flow/data/touch_mission0.json"), "utf8"));
   const fingers = new Map(); // id -> {x, y}
-  const downFrame = new Map();
   const t0 = Date.now();
   const frame0 = (await browser.status()).frame;
   let kills = 0;
   for (const e of timeline.events) {
-    // Played in real time, as the timeline's 1/60 s frames; a lift waits for two game frames
-    // after its touch, so a slow software renderer still sees every tap.
-    const due = t0 + (e.frame * 1000) / 60;
-    while (Date.now() < due) await sleep(Math.min(10, due - Date.now()));
-    if (e.phase === "up")
-      while ((await browser.status()).frame < downFrame.get(e.touch) + 2) await sleep(5);
+    // Each event goes in at its frame: the page steps 1/60 s a frame (NF_FIXED_DT), as the
+    // headless run the timeline was made for, however slowly the software renderer draws.
+    while ((await browser.status()).frame < frame0 + e.frame) await sleep(5);
     // The timeline was made on a screen 1920 GUI units wide; the look drag keeps its length in
     // GUI units, and Fire taps land on the Fire button wherever this layout puts it.
     const s = await browser.status();
@@ -133,7 +129,6 @@ test("a scripted touch sequence (stick, look drag, Fire) kills a zombie", { todo
     if (e.touch === 3 && s.fire) at = { x: s.fire[0] * W, y: s.fire[1] * H };
     if (e.phase === "down") {
       fingers.set(e.touch, at);
-      downFrame.set(e.touch, (await browser.status()).frame);
       await browser.touch("touchStart", [...fingers].map(([id, p]) => ({ id, ...p })));
     } else if (e.phase === "move") {
       fingers.set(e.touch, at);
