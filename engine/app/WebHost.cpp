@@ -34,12 +34,6 @@ struct WebGame {
 
 WebGame* gGame = nullptr;
 
-// The CSS pixel is about 1/96 inch on a desktop and about 1/160 inch on a phone or tablet.
-float PixelsPerMm(bool touchDevice) {
-    const double cssPerInch = touchDevice ? 160 : 96;
-    return float(emscripten_get_device_pixel_ratio() * cssPerInch / 25.4);
-}
-
 // The rotation rate in device axes (beta about x, gamma about y, degrees per second) turned
 // into the screen's axes by the screen's orientation, then into a yaw to the right and a pitch
 // up: the view looks into the screen, so a turn to the left is a positive turn about screen up.
@@ -88,7 +82,6 @@ void Frame(void* user) {
         if (hidden) app.app().NotifyFocusLost();
     }
     SetScreenFromWindow(world, g->window);
-    if (!(world.screen().pixelsPerMm > 0)) world.screen().pixelsPerMm = PixelsPerMm(app.input().touchDevice);
 
     const double now = emscripten_get_now();
     // NF_FIXED_DT=1 (tests) steps 1/60 s a frame whatever the browser's pace, as the headless

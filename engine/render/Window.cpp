@@ -4,6 +4,9 @@
 #include "engine/scene/World.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <cstdlib>
 
 namespace nf {
@@ -148,6 +151,13 @@ float Window::PixelsPerMm() const {
         const float v = std::strtof(dpi, nullptr);
         if (v >= 30 && v <= 2000) return v / 25.4f;
     }
+#ifdef __EMSCRIPTEN__
+    // Browsers tell no density. A CSS pixel is about 1/96 inch on a desktop and about 1/160 inch
+    // on a phone or tablet (a coarse pointer).
+    return float(EM_ASM_DOUBLE({
+        return window.devicePixelRatio * (window.matchMedia("(pointer: coarse)").matches ? 160 : 96) / 25.4;
+    }));
+#endif
     const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
     float ddpi = 0;
     if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 0;
