@@ -264,6 +264,10 @@ public:
                 Error(path + ": " + typeName, "unknown field \"" + key + "\"");
                 continue;
             }
+            if (f->state) {
+                Error(where, "is working state that the game keeps; a file cannot set it");
+                continue;
+            }
             ReadValue(f->Address(comp), *f->type, *it, where, refBase, f);
         }
     }

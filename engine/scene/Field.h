@@ -125,6 +125,8 @@ struct FieldInfo {
     double min = -1.7976931348623157e308;
     double max = 1.7976931348623157e308;
     const char* limit = nullptr;
+    // Working state (a magazine's bullets): read by --dump and the state hash, never set by a file.
+    bool state = false;
     void* Address(void* owner) const { return address(owner, member.get()); }
 };
 

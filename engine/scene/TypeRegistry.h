@@ -86,6 +86,13 @@ public:
         info_->fields.push_back(MakeField<T, V>(std::move(name), static_cast<V T::*>(member)));
         return *this;
     }
+    // Working state the component keeps for itself: dumped and hashed like a field, refused in
+    // scene and template files.
+    template <class V, class Owner> TypeBuilder& State(std::string name, V Owner::*member) {
+        Field(std::move(name), member);
+        info_->fields.back().state = true;
+        return *this;
+    }
     // Bounds what a file may set the field just added to; `limit` names the bound in errors.
     TypeBuilder& Limit(double min, double max, const char* limit) {
         FieldInfo& f = info_->fields.back();

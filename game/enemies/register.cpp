@@ -39,13 +39,13 @@ void RegisterEnemyTypes() {
     TypeRegistry::Get()
         .Add<ZombieFeedback>("ZombieFeedback")
         .Field("killScore", &ZombieFeedback::killScore)
-        .Field("counted", &ZombieFeedback::counted)
+        .State("counted", &ZombieFeedback::counted)
         .Handler<&ZombieFeedback::ApplyDamage>(msg::ApplyDamage.str());
     TypeRegistry::Get()
         .Add<ZombieWave>("ZombieWave")
         .Field("delay", &ZombieWave::delay)
-        .Field("released", &ZombieWave::released)
-        .Field("elapsed", &ZombieWave::elapsed);
+        .State("released", &ZombieWave::released)
+        .State("elapsed", &ZombieWave::elapsed);
 
     RegisterEnum<AIagent::STATES>("STATES",
                                   {{"IDLE", 0}, {"PATROL", 1}, {"CHASE", 2}, {"ATTACK", 3}, {"DIE", 4}});

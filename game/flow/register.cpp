@@ -115,7 +115,7 @@ void RegisterFlowTypes() {
         .Field("fallback", &MissionObjective::fallback)
         .Field("objectiveText", &MissionObjective::objectiveText)
         .Field("zombiesText", &MissionObjective::zombiesText)
-        .Field("total", &MissionObjective::total);
+        .State("total", &MissionObjective::total);
 }
 
 } // namespace nf

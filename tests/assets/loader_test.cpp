@@ -29,6 +29,7 @@ struct Pickup : Component {
     std::vector<Ref<SceneObject>> targets;
     Asset<Template> effect;
     int awakeSawAmount = -1;
+    int picked = 0; // working state
     void Awake() override { awakeSawAmount = amount; }
 };
 
@@ -48,7 +49,8 @@ void RegisterTestTypes() {
         .Field("partner", &Pickup::partner)
         .Field("counts", &Pickup::counts)
         .Field("targets", &Pickup::targets)
-        .Field("effect", &Pickup::effect);
+        .Field("effect", &Pickup::effect)
+        .State("picked", &Pickup::picked);
 }
 
 struct LoaderTest : ::testing::Test {
@@ -287,6 +289,24 @@ TEST_F(LoaderTest, DumpAndHashSeeTheState) {
     EXPECT_NE(StateHash(world), h1);
     P("A")->amount = 3;
     EXPECT_EQ(StateHash(world), h1);
+    // Working state is dumped and hashed like any field.
+    P("A")->picked = 2;
+    EXPECT_EQ(FieldToJson(world, "A:Pickup.picked"), "2");
+    EXPECT_NE(StateHash(world), h1);
+}
+
+TEST_F(LoaderTest, WorkingStateIsRefusedInFilesAndTheRestOfTheComponentLoads) {
+    LoadSceneText(world, R"({"objects": [{"name": "A",
+        "components": [{"type": "Pickup", "picked": 5, "amount": 3}]}]})",
+                  "scene.json");
+    ASSERT_NE(P("A"), nullptr);
+    EXPECT_EQ(P("A")->picked, 0);
+    EXPECT_EQ(P("A")->amount, 3);
+    ASSERT_EQ(world.log().ErrorCount(), 1);
+    const std::string line = world.log().Lines().back().text;
+    EXPECT_NE(line.find("scene.json"), std::string::npos) << line;
+    EXPECT_NE(line.find("Pickup.picked"), std::string::npos) << line;
+    EXPECT_NE(line.find("working state"), std::string::npos) << line;
 }
 
 } // namespace
