@@ -195,7 +195,7 @@ test("a recorded replay ends in the same state as in the native build", async (t
 });
 
 test.after(() => {
-  if (started.menuMs !== undefined)
-    console.log(`web: menu after ${started.menuMs} ms; mission 0 played ${started.frames} frames in ` +
-                `${started.seconds && started.seconds.toFixed(1)} s`);
+  if (started.menuMs !== undefined) console.log(`web: menu after ${started.menuMs} ms`);
+  if (started.frames !== undefined)
+    console.log(`web: the touch sequence ran ${started.frames} frames in ${started.seconds.toFixed(1)} s`);
 });
