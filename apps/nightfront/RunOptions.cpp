@@ -37,7 +37,9 @@ const char* UsageText() {
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
            "                  [--record FILE] [--hash-every N] [--screenshot OUT.png] [--bot] [--verbose]\n"
-           "                  [--render-scale S|auto] [--window WxH] [--fullscreen] [--stats]\n"
+           "                  [--render-scale S|auto] [--quality low|medium|high] [--window WxH] "
+           "[--fullscreen]\n"
+           "                  [--stats]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -178,6 +180,13 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
                 o.renderScale = float(scale);
             } else {
                 error = "--render-scale: \"" + std::string(v) + "\" is not a scale from 0.5 to 1 or auto";
+                return false;
+            }
+        } else if (flag == "--quality") {
+            if (!value(v)) return false;
+            o.quality = ParseQualityPreset(v);
+            if (!o.quality) {
+                error = "--quality: \"" + std::string(v) + "\" is not low, medium or high";
                 return false;
             }
         } else if (flag == "--verbose") {

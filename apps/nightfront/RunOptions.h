@@ -1,5 +1,8 @@
 #pragma once
+#include "engine/render/RenderQuality.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +35,7 @@ struct RunOptions {
     bool adaptiveScale = false;            // window: the governor picks the scale that holds the frame rate
     int windowWidth = 0, windowHeight = 0; // --window WxH; 0 opens at the desktop's size
     bool fullscreen = false;
+    std::optional<QualityPreset> quality; // window: graphics preset; unset keeps the game's own
 
     int64_t FrameCount() const; // frames, or the frames that cover `seconds`
 };

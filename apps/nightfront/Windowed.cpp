@@ -37,6 +37,7 @@ int RunWindowed(const RunOptions& o) {
     host.fullscreen = o.fullscreen;
     host.renderScale = o.renderScale;
     host.adaptiveScale = o.adaptiveScale;
+    host.quality = o.quality;
     // A screenshot needs a fixed length; play runs until the window closes.
     host.frames = o.screenshot.empty() ? -1 : o.FrameCount();
     std::string openError;

@@ -229,7 +229,9 @@ Result RunLibraries(int n, int r, int warm, int frames) {
     }
     BulletScene bullet;
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(std::max(n, 8), 0.5f, mesh.mesh);
+    // As many slots as the engine's crowd makes for the same settings, so both sides pay for
+    // the same grid and agent arrays.
+    crowd->init(std::max(n, Settings().maxAgents), 0.5f, mesh.mesh);
     nf::navdetail::SetAvoidancePresets(*crowd);
     dtQueryFilter filter;
     const float place[3] = {5, 5, 5}, targetExt[3] = {10, 10, 10};

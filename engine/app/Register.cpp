@@ -1,6 +1,8 @@
 #include "engine/app/Register.h"
 
 #include "engine/app/MinimapView.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/render/RenderService.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -13,6 +15,11 @@ void RegisterAppTypes() {
         .Field("height", &MinimapView::height)
         .Field("rotateWithTarget", &MinimapView::rotateWithTarget)
         .Field("iconInset", &MinimapView::iconInset);
+    // A scene loading behind a loading screen gets its shaders compiled and its meshes and
+    // textures uploaded there, not in its first frame.
+    AddSceneLoadStage("shaders and materials", [](World& world, const ScenePreview&) {
+        if (auto* render = world.service<RenderService>()) render->WarmUp();
+    });
 }
 
 } // namespace nf

@@ -109,6 +109,7 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
 
 void SceneManager::CancelAsync() {
     if (!async_) return;
+    async_->stage_.clear();
     async_->done_ = true;
     async_->failed_ = true;
     async_.reset();
@@ -163,9 +164,11 @@ void SceneManager::StepAsync() {
         job_.reset();
         done->progress_ = 1;
         done->done_ = true;
+        done->stage_.clear();
         return;
     }
     async_->progress_ = std::clamp(std::max(async_->progress_, job_->Progress()), 0.0f, 0.9f);
+    async_->stage_ = job_->StageName();
 }
 
 void SceneManager::EndFrame() {

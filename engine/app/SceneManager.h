@@ -18,10 +18,14 @@ public:
     bool isDone() const { return done_; }
     bool failed() const { return failed_; } // bad index, or replaced by a later request
     int sceneIndex() const { return index_; }
+    // What the load does next ("reading", "building", "linking", a load stage such as
+    // "navigation mesh", "starting"); empty once done.
+    const std::string& stage() const { return stage_; }
 
 private:
     friend class SceneManager;
     int index_ = -1;
+    std::string stage_ = "reading";
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;

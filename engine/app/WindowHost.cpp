@@ -53,6 +53,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         platform == "Android" || platform == "iOS" || (touchDevice && std::string(touchDevice) == "1");
     RenderService& render = world.GetOrAddService<RenderService>();
     render.renderScale = o.renderScale;
+    if (o.quality) render.quality = RenderQuality::ForPreset(*o.quality);
     RenderScaleGovernor governor({}, o.renderScale);
     FrameTimeOverlay& overlay = FrameTimeOverlay::Of(world); // F3 or four fingers show it
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/app/Application.h"
+#include "engine/render/RenderQuality.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace nf {
@@ -15,6 +17,7 @@ struct WindowHostOptions {
     std::string* openError = nullptr; // when set, why no window opened goes here, not to the log
     float renderScale = 1;            // share of the frame the cameras draw at
     bool adaptiveScale = false;       // the governor lowers and raises the scale to hold the frame rate
+    std::optional<QualityPreset> quality; // the graphics preset to start with; unset keeps the game's
 };
 
 class InputDevices;

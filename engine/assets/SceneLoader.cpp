@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace nf {
 
@@ -636,24 +637,34 @@ std::filesystem::path FullPath(const std::filesystem::path& file) {
     return file.is_absolute() ? file : ContentRoot() / file;
 }
 
+std::map<std::string, SceneLoadStage>& LoadStages() {
+    static std::map<std::string, SceneLoadStage> stages;
+    return stages;
+}
+
+// Parse, build hidden, resolve references, one step per load stage, swap. Progress goes
+// 0.2, 0.4, 0.5, then evenly through the stages to 0.9, and 1 once swapped.
 class Job : public SceneLoadJob {
 public:
     Job(World& w, std::filesystem::path file)
-        : world_(w), file_(std::move(file)), builder_(w, DisplayName(file_)) {}
+        : world_(w), file_(std::move(file)), builder_(w, DisplayName(file_)) {
+        for (auto& [name, stage] : LoadStages())
+            stages_.emplace_back(name, stage);
+    }
 
     bool Step() override {
-        switch (stage_) {
-        case 0: {
+        const int swapStage = 3 + int(stages_.size());
+        if (stage_ == 0) {
             std::string text, err;
             if (!ReadTextFile(FullPath(file_), text, err) || !ParseJson(text, doc_, err, kMaxJsonDepth)) {
                 builder_.Error("", err);
                 failed_ = true;
             }
             stage_ = 1;
-            progress_ = 0.3f;
+            progress_ = 0.2f;
             return true;
         }
-        case 1:
+        if (stage_ == 1) {
             if (!failed_) {
                 world_.BeginBatch();
                 builder_.Scene(doc_);
@@ -665,14 +676,26 @@ public:
                 world_.EndBatch();
             }
             stage_ = 2;
-            progress_ = 0.6f;
+            progress_ = 0.4f;
             return true;
-        case 2:
-            if (!failed_) builder_.ResolveRefs();
+        }
+        if (stage_ == 2) {
+            if (!failed_) {
+                builder_.ResolveRefs();
+                MakePreview();
+            }
             stage_ = 3;
-            progress_ = 0.9f;
+            progress_ = stages_.empty() ? 0.9f : 0.5f;
             return true;
-        case 3: {
+        }
+        if (stage_ < swapStage) {
+            const size_t k = size_t(stage_ - 3);
+            if (!failed_) stages_[k].second(world_, preview_);
+            ++stage_;
+            progress_ = 0.5f + 0.4f * float(k + 1) / float(stages_.size());
+            return true;
+        }
+        if (stage_ == swapStage) {
             if (!failed_) {
                 world_.ReplaceScene(builder_.roots);
                 world_.BeginBatch();
@@ -680,24 +703,38 @@ public:
                     builder_.roots[i]->SetActive(wanted_[i]);
                 world_.EndBatch();
             }
-            stage_ = 4;
+            stage_ = swapStage + 1;
             progress_ = 1.0f;
-            return false;
         }
-        default:
-            return false;
-        }
+        return false;
     }
     float Progress() const override { return progress_; }
-    bool Done() const override { return stage_ >= 4; }
+    bool Done() const override { return stage_ > 3 + int(stages_.size()); }
     bool Failed() const override { return failed_; }
+    std::string StageName() const override {
+        static const char* const fixed[] = {"reading", "building", "linking"};
+        if (stage_ < 3) return fixed[stage_];
+        if (stage_ < 3 + int(stages_.size())) return stages_[size_t(stage_ - 3)].first;
+        return Done() ? "" : "starting";
+    }
 
 private:
+    void MakePreview() {
+        preview_.roots = builder_.roots;
+        preview_.active = wanted_;
+        for (Component* c : world_.AllComponents())
+            if (!c->IsDestroyed() && preview_.Contains(c->object()) && c->enabled() &&
+                preview_.WillBeActive(c->object()))
+                c->PlanStart(preview_.planned);
+    }
+
     World& world_;
     std::filesystem::path file_;
     Builder builder_;
     json doc_;
     std::vector<bool> wanted_;
+    std::vector<std::pair<std::string, SceneLoadStage>> stages_;
+    ScenePreview preview_;
     int stage_ = 0;
     float progress_ = 0;
     bool failed_ = false;
@@ -756,6 +793,38 @@ bool LoadSceneFile(World& world, const std::filesystem::path& file) {
         return false;
     }
     return LoadSceneText(world, text, DisplayName(file));
+}
+
+void AddSceneLoadStage(std::string name, SceneLoadStage stage) {
+    LoadStages()[std::move(name)] = std::move(stage);
+}
+void RemoveSceneLoadStage(const std::string& name) {
+    LoadStages().erase(name);
+}
+
+bool ScenePreview::Contains(const SceneObject& o) const {
+    const SceneObject* root = &o;
+    while (root->Parent())
+        root = root->Parent();
+    return std::find(roots.begin(), roots.end(), root) != roots.end();
+}
+
+bool ScenePreview::WillBeActive(const SceneObject& o) const {
+    for (const SceneObject* at = &o; at; at = at->Parent()) {
+        bool on = at->activeSelf();
+        if (!at->Parent()) {
+            const auto r = std::find(roots.begin(), roots.end(), at);
+            if (r != roots.end()) on = active[size_t(r - roots.begin())];
+        }
+        // The last word a component's Start will have on this object.
+        for (auto it = planned.rbegin(); it != planned.rend(); ++it)
+            if (it->first == at) {
+                on = it->second;
+                break;
+            }
+        if (!on) return false;
+    }
+    return true;
 }
 
 std::unique_ptr<SceneLoadJob> BeginSceneLoad(World& world, const std::filesystem::path& file) {

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace nf {
 
@@ -40,8 +43,27 @@ SceneObject* Instantiate(World& world, const Template& tmpl, Vec3 position, Quat
 bool LoadSceneFile(World& world, const std::filesystem::path& file);
 bool LoadSceneText(World& world, std::string_view json, std::string_view fileName);
 
-// A load spread over frames: parse, build (hidden), then swap: the last step ends the old
-// scene's objects and activates the new ones.
+// The new scene of a load spread over frames, built hidden, as it will look once it has
+// started: its roots with the activity the file gives them, and what its components say
+// their Start will switch (Component::PlanStart).
+struct ScenePreview {
+    std::vector<SceneObject*> roots;
+    std::vector<bool> active; // per root, as the file has it
+    std::vector<std::pair<SceneObject*, bool>> planned;
+    bool Contains(const SceneObject& o) const;     // o is one of the new scene's objects
+    bool WillBeActive(const SceneObject& o) const; // after the first Start step, as forecast
+};
+
+// Work a module does for a scene that loads behind a loading screen, after its objects are
+// built and their references resolved and before it takes over: each stage runs in a loading
+// frame of its own and moves the reported progress on. The navigation mesh and the shader
+// warm-up are stages. Stages run in the order of their names; the same name replaces.
+using SceneLoadStage = std::function<void(World&, const ScenePreview&)>;
+void AddSceneLoadStage(std::string name, SceneLoadStage stage);
+void RemoveSceneLoadStage(const std::string& name);
+
+// A load spread over frames: parse, build (hidden), resolve references, the load stages,
+// then swap: the last step ends the old scene's objects and activates the new ones.
 class SceneLoadJob {
 public:
     virtual ~SceneLoadJob() = default;
@@ -49,6 +71,7 @@ public:
     virtual float Progress() const = 0; // 0 .. 0.9 while loading, 1 when done
     virtual bool Done() const = 0;
     virtual bool Failed() const = 0;
+    virtual std::string StageName() const { return {}; } // the step the next Step runs
 };
 std::unique_ptr<SceneLoadJob> BeginSceneLoad(World& world, const std::filesystem::path& file);
 

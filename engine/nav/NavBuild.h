@@ -31,8 +31,10 @@ struct DetourMesh {
 bool BuildDetourMesh(const NavGeometry& g, const NavBuildSettings& s, DetourMesh& out, NavBuildStats& stats,
                      std::string& error);
 
-// The four avoidance presets (low, medium, good, high); agents use medium.
+// The four avoidance presets (low, medium, good, high); agents use medium, and low far out
+// in a large crowd.
 void SetAvoidancePresets(dtCrowd& crowd);
+inline constexpr unsigned char kLowAvoidance = 0;
 inline constexpr unsigned char kMediumAvoidance = 1;
 unsigned char DefaultUpdateFlags();
 

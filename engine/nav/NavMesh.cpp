@@ -7,6 +7,7 @@
 #include <DetourCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -31,6 +32,14 @@ std::string Where(Vec3 p) {
 Vec3 ToVec(const float* v) {
     return {v[0], v[1], v[2]};
 }
+
+// Crowd slots for a number of agents: the build's figure, doubled until they fit.
+int CrowdSlots(int agents, int base) {
+    int cap = std::max(8, base);
+    while (cap < agents)
+        cap *= 2;
+    return cap;
+}
 } // namespace
 
 void AddNavGeometrySource(std::string name, NavGeometrySource source) {
@@ -49,6 +58,11 @@ float NavPath::Length() const {
 
 struct NavMeshService::Impl {
     navdetail::DetourMesh detour;
+    // A mesh built during loading, with what it was built from (see Prepare).
+    navdetail::DetourMesh prepared;
+    NavGeometry preparedFrom;
+    NavBuildSettings preparedWith;
+    NavBuildStats preparedStats;
     dtCrowd* crowd = nullptr;
     int capacity = 0;
     float crowdRadius = 0;
@@ -73,6 +87,21 @@ struct NavMeshService::Impl {
         ref = 0;
         if (dtStatusFailed(detour.query->findNearestPoly(&p.x, ext, &filter, &ref, q)) || !ref) return false;
         out = ToVec(q);
+        return true;
+    }
+    // In a rationed crowd, a destination on the polygon the agent is already bound for moves
+    // the end of its corridor instead of planning anew (a plan also drops the agent's wall
+    // outline, which the next update queries again): a chaser's target creeps a little each
+    // frame, and a horde would otherwise plan every agent's path every frame.
+    bool rationed = false;
+    bool MoveTargetInPlace(int idx, dtPolyRef ref, Vec3 p) {
+        if (!rationed) return false;
+        dtCrowdAgent* ag = crowd->getEditableAgent(idx);
+        if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial || ag->targetRef != ref ||
+            ag->corridor.getLastPoly() != ref)
+            return false;
+        if (!ag->corridor.moveTargetPosition(&p.x, detour.query, &filter)) return false;
+        dtVcopy(ag->targetPos, ag->corridor.getTarget());
         return true;
     }
     void Remember(Vec3 p, dtPolyRef ref) {
@@ -126,19 +155,49 @@ void NavMeshService::ClearMesh() {
     impl_->detour.Reset();
 }
 
+bool NavMeshService::Prepare(const NavGeometry& geometry, const NavBuildSettings& s) {
+    Impl& m = *impl_;
+    m.prepared.Reset();
+    m.preparedFrom.Clear();
+    std::string error;
+    if (geometry.indices.empty() ||
+        !navdetail::BuildDetourMesh(geometry, s, m.prepared, m.preparedStats, error)) {
+        m.prepared.Reset();
+        return false; // the build in play reports what is wrong, as it always has
+    }
+    m.preparedFrom = geometry;
+    m.preparedWith = s;
+    m.preparedStats.prepared = true;
+    return true;
+}
+
+bool NavMeshService::HasPrepared() const {
+    return impl_->prepared.mesh != nullptr;
+}
+
 bool NavMeshService::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
     autoTried_ = true;
     ClearMesh();
     settings = s;
-    std::string error;
-    if (!navdetail::BuildDetourMesh(geometry, s, impl_->detour, stats_, error)) {
-        world_.log().Error("navigation mesh: " + error);
-        return false;
+    Impl& m = *impl_;
+    if (m.prepared.mesh && m.preparedWith == s && m.preparedFrom == geometry) {
+        std::swap(m.detour.mesh, m.prepared.mesh);
+        std::swap(m.detour.query, m.prepared.query);
+        stats_ = m.preparedStats;
+    } else {
+        std::string error;
+        if (!navdetail::BuildDetourMesh(geometry, s, m.detour, stats_, error)) {
+            m.prepared.Reset();
+            world_.log().Error("navigation mesh: " + error);
+            return false;
+        }
     }
+    m.prepared.Reset();
+    m.preparedFrom.Clear();
     float radius = s.agentRadius;
     for (NavMeshAgent* a : impl_->agents)
         radius = std::max(radius, a->radius);
-    impl_->MakeCrowd(std::max(8, s.maxAgents), radius);
+    impl_->MakeCrowd(CrowdSlots(int(impl_->agents.size()), s.maxAgents), radius);
     // Agents that joined before the mesh existed, or stood on the old one, are placed anew.
     auto agents = impl_->agents;
     for (NavMeshAgent* a : agents)
@@ -159,6 +218,7 @@ bool NavMeshService::BuildFromWorld(bool quietWhenEmpty) {
     NavGeometry g;
     for (auto& [name, source] : Sources())
         source(world_, g);
+    // A prepared mesh stays: the old scene may try its automatic build while the new one loads.
     if (quietWhenEmpty && g.indices.empty()) return false;
     return Build(g, settings);
 }
@@ -228,17 +288,26 @@ bool NavMeshService::Raycast(Vec3 from, Vec3 to, Vec3& hit) const {
 // --- agents ---
 
 namespace {
-dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) {
+// The crowd parameters of an agent at a detail level: 0 in a crowd that is not rationed, 1 to 3
+// near, between near and far, and beyond far in one that is. In a horde the neighbour and wall
+// queries shrink, which is most of its cost in the proximity grid (a dense pile fills a query
+// with far more agents than the six nearest it keeps); between near and far avoidance samples
+// coarsely, and beyond far it is off: separation and the crowd's collision pass still keep
+// bodies apart.
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int detail = 0) {
+    static constexpr float kQueryRadii[4] = {12, 8, 6, 4}; // times the agent's radius
     dtCrowdAgentParams p{};
     p.radius = a.radius;
     p.height = a.height;
     p.maxAcceleration = a.acceleration;
     p.maxSpeed = a.speed;
-    p.collisionQueryRange = a.radius * 12.0f;
+    p.collisionQueryRange = a.radius * kQueryRadii[std::clamp(detail, 0, 3)];
     p.pathOptimizationRange = a.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = navdetail::DefaultUpdateFlags();
-    p.obstacleAvoidanceType = navdetail::kMediumAvoidance;
+    p.obstacleAvoidanceType = detail == 2 ? navdetail::kLowAvoidance : navdetail::kMediumAvoidance;
+    if (detail == 3)
+        p.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS));
     p.queryFilterType = 0;
     return p;
 }
@@ -256,6 +325,9 @@ void NavMeshService::AddAgent(NavMeshAgent& a) {
     if (std::find(impl_->agents.begin(), impl_->agents.end(), &a) != impl_->agents.end()) return;
     impl_->agents.push_back(&a);
     a.service_ = this;
+    a.serial_ = nextSerial_++;
+    a.detail_ = a.pushedDetail_ = 0;
+    a.repathDeferred_ = false;
     a.crowdIndex_ = -1;
     a.reportedUnplaced_ = false;
     a.warpPending_ = true;
@@ -268,7 +340,7 @@ void NavMeshService::AddAgent(NavMeshAgent& a) {
             a.warpPending_ = false;
             a.warpTo_ = snapped;
             // A full crowd grows; see Place below.
-            const dtCrowdAgentParams p = ParamsOf(a);
+            const dtCrowdAgentParams p = ParamsOf(a, a.detail_);
             int idx = impl_->crowd->addAgent(&snapped.x, &p);
             if (idx < 0 || a.radius > impl_->crowdRadius) {
                 if (idx >= 0) impl_->crowd->removeAgent(idx);
@@ -306,6 +378,7 @@ void NavMeshService::OnClear() {
     ClearMesh();
     autoTried_ = false; // the next scene builds its own
     rebuildRequested_ = false;
+    hasFocus_ = false;
 }
 
 static bool NavAgentSnap(NavMeshService::Impl& impl, Vec3 p, dtPolyRef& ref, Vec3& out) {
@@ -313,6 +386,12 @@ static bool NavAgentSnap(NavMeshService::Impl& impl, Vec3 p, dtPolyRef& ref, Vec
 }
 
 void NavMeshService::AfterRoutines() {
+    const auto t0 = std::chrono::steady_clock::now();
+    StepAgents();
+    agentStepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void NavMeshService::StepAgents() {
     Impl& m = *impl_;
     if (rebuildRequested_) {
         rebuildRequested_ = false;
@@ -337,9 +416,7 @@ void NavMeshService::AfterRoutines() {
         radius = std::max(radius, a->radius);
     }
     if (want > m.capacity || radius > m.crowdRadius) {
-        int cap = m.capacity;
-        while (cap < want)
-            cap *= 2;
+        const int cap = CrowdSlots(want, m.capacity);
         for (NavMeshAgent* a : m.agents)
             if (a->crowdIndex_ >= 0) {
                 a->warpPending_ = true;
@@ -349,6 +426,26 @@ void NavMeshService::AfterRoutines() {
             }
         m.MakeCrowd(cap, radius);
     }
+
+    // Detail levels: only a crowd larger than the full-detail figure, with a focus, is rationed.
+    const bool ration = hasFocus_ && int(m.agents.size()) > detail.fullDetailUpTo;
+    m.rationed = ration;
+    detailCounts_ = {};
+    for (NavMeshAgent* a : m.agents) {
+        int level = 0;
+        if (ration) {
+            const Vec3 at = a->crowdIndex_ >= 0 ? ToVec(m.crowd->getAgent(a->crowdIndex_)->npos) : a->warpTo_;
+            const float d = Distance(at, focus_);
+            level = d <= detail.nearDistance ? 1 : d <= detail.farDistance ? 2 : 3;
+        }
+        a->detail_ = level;
+        (level <= 1 ? detailCounts_.full : level == 2 ? detailCounts_.mid : detailCounts_.far)++;
+    }
+    const auto repathDue = [&](const NavMeshAgent& a) {
+        if (a.detail_ <= 1) return true;
+        const int every = std::max(1, a.detail_ == 2 ? detail.midRepathFrames : detail.farRepathFrames);
+        return (crowdFrame_ + a.serial_) % uint32_t(every) == 0;
+    };
 
     for (NavMeshAgent* a : m.agents) {
         // Someone else moved the object: the agent follows it, as a warp.
@@ -381,8 +478,9 @@ void NavMeshService::AfterRoutines() {
                 m.crowd->removeAgent(a->crowdIndex_);
                 m.byIndex[size_t(a->crowdIndex_)] = nullptr;
             }
-            const dtCrowdAgentParams p = ParamsOf(*a);
+            const dtCrowdAgentParams p = ParamsOf(*a, a->detail_);
             a->crowdIndex_ = m.crowd->addAgent(&snapped.x, &p);
+            a->pushedDetail_ = a->detail_;
             a->warpPending_ = false;
             a->reportedUnplaced_ = false;
             if (a->crowdIndex_ < 0) continue; // cannot happen after growing; tried again next frame
@@ -399,9 +497,11 @@ void NavMeshService::AfterRoutines() {
         if (a->crowdIndex_ < 0) continue;
         const int idx = a->crowdIndex_;
         if (a->speed != a->pushedSpeed_ || a->acceleration != a->pushedAccel_ ||
-            a->radius != a->pushedRadius_ || a->height != a->pushedHeight_) {
-            const dtCrowdAgentParams p = ParamsOf(*a);
+            a->radius != a->pushedRadius_ || a->height != a->pushedHeight_ ||
+            a->detail_ != a->pushedDetail_) {
+            const dtCrowdAgentParams p = ParamsOf(*a, a->detail_);
             m.crowd->updateAgentParameters(idx, &p);
+            a->pushedDetail_ = a->detail_;
             a->pushedSpeed_ = a->speed;
             a->pushedAccel_ = a->acceleration;
             a->pushedRadius_ = a->radius;
@@ -414,8 +514,13 @@ void NavMeshService::AfterRoutines() {
             else
                 a->destinationDirty_ = a->hasDestination_;
         }
+        if (a->repathDeferred_ && !a->isStopped && repathDue(*a)) {
+            a->repathDeferred_ = false;
+            a->destinationDirty_ = true;
+        }
         if (a->destinationDirty_ && !a->isStopped) {
             a->destinationDirty_ = false;
+            a->repathDeferred_ = false;
             const Vec3 pos = ToVec(m.crowd->getAgent(idx)->npos);
             if (a->stoppingDistance > 0 && Distance(pos, a->destination_) <= a->stoppingDistance) {
                 if (!a->arrived_) Halt(*m.crowd, idx);
@@ -424,14 +529,18 @@ void NavMeshService::AfterRoutines() {
                 dtPolyRef ref;
                 Vec3 snapped;
                 if (m.Nearest(a->destination_, kPlaceHalfExtents, ref, snapped)) {
-                    m.crowd->requestMoveTarget(idx, ref, &snapped.x);
+                    if (a->arrived_ || !m.MoveTargetInPlace(idx, ref, snapped))
+                        m.crowd->requestMoveTarget(idx, ref, &snapped.x);
                     a->arrived_ = false;
                 }
             }
         }
     }
 
-    if (dt > 0) m.crowd->update(dt, nullptr);
+    if (dt > 0) {
+        m.crowd->update(dt, nullptr);
+        ++crowdFrame_;
+    }
 
     for (NavMeshAgent* a : m.agents) {
         if (a->crowdIndex_ < 0) continue;
@@ -479,15 +588,25 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
         target = snapped;
         if (crowdIndex_ >= 0 && !isStopped && !warpPending_) {
             dtCrowd& crowd = *service_->impl_->crowd;
+            // Far out in a large crowd an agent already under way takes its new destination
+            // at its turn (see NavDetailSettings); the field reads the new one at once.
+            if (detail_ > 1 && hasDestination_ && !arrived_ && !destinationDirty_ &&
+                crowd.getAgent(crowdIndex_)->targetState != DT_CROWDAGENT_TARGET_NONE) {
+                destination_ = target;
+                repathDeferred_ = true;
+                return true;
+            }
             const Vec3 pos = ToVec(crowd.getAgent(crowdIndex_)->npos);
             destination_ = target;
             hasDestination_ = true;
             destinationDirty_ = false;
+            repathDeferred_ = false;
             if (stoppingDistance > 0 && Distance(pos, target) <= stoppingDistance) {
                 if (!arrived_) Halt(crowd, crowdIndex_);
                 arrived_ = true;
             } else {
-                crowd.requestMoveTarget(crowdIndex_, ref, &target.x);
+                if (!service_->impl_->MoveTargetInPlace(crowdIndex_, ref, target))
+                    crowd.requestMoveTarget(crowdIndex_, ref, &target.x);
                 arrived_ = false;
             }
             return true;
@@ -503,6 +622,7 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
 void NavMeshAgent::ResetPath() {
     hasDestination_ = false;
     destinationDirty_ = false;
+    repathDeferred_ = false;
     arrived_ = false;
     if (service_ && crowdIndex_ >= 0) Halt(*service_->impl_->crowd, crowdIndex_);
 }
@@ -518,8 +638,9 @@ bool NavMeshAgent::Warp(Vec3 p) {
         m.byIndex[size_t(crowdIndex_)] = nullptr;
         crowdIndex_ = -1;
     }
-    const dtCrowdAgentParams params = ParamsOf(*this);
+    const dtCrowdAgentParams params = ParamsOf(*this, detail_);
     crowdIndex_ = m.crowd->addAgent(&snapped.x, &params);
+    pushedDetail_ = detail_;
     if (crowdIndex_ < 0) {
         warpPending_ = true;
         warpTo_ = snapped;

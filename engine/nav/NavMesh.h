@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/World.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,9 +35,11 @@ struct NavGeometry {
     struct Solid {
         Vec3 corners[4]; // the footprint, in order round it
         float bottom, top;
+        bool operator==(const Solid&) const = default;
     };
     std::vector<Solid> solids;
     void Clear();
+    bool operator==(const NavGeometry&) const = default;
 };
 
 // Build settings. Lengths are scene units unless the name says cells.
@@ -58,7 +61,20 @@ struct NavBuildSettings {
     bool filterLowHangingObstacles = true;
     bool filterLedgeSpans = true;
     bool filterWalkableLowHeightSpans = true;
-    int maxAgents = 256; // the crowd grows past this when more agents join
+    int maxAgents = 256; // crowd slots made at the build; it grows (to fit, doubling) when more join
+    bool operator==(const NavBuildSettings&) const = default;
+};
+
+// How a large crowd spends its time. While the crowd holds no more than `fullDetailUpTo`
+// agents, or no focus is set, every agent gets the full treatment. Past that, agents far from
+// the focus (the player) avoid each other more coarsely and ask for new paths less often: a
+// horde costs what its near edge costs, and what the player sees up close stays as it was.
+struct NavDetailSettings {
+    int fullDetailUpTo = 64;  // agents; a crowd this small is never rationed
+    float nearDistance = 12;  // units from the focus: full avoidance, a new path at every request
+    float farDistance = 24;   // units; between near and far: low-quality avoidance
+    int midRepathFrames = 4;  // frames between new paths for an agent between near and far
+    int farRepathFrames = 12; // and beyond far, where avoidance is off and separation remains
 };
 
 // The voxel sizes Recast receives for a set of settings.
@@ -72,6 +88,7 @@ struct NavBuildStats {
     int vertices = 0;
     int triangles = 0; // input triangles
     double milliseconds = 0;
+    bool prepared = false; // built during the scene's loading (Prepare), not in play
 };
 
 // Modules that own static geometry (the physics module's static colliders, say) register
@@ -94,6 +111,22 @@ public:
     // Settings the next build uses. BuildFromWorld first applies the scene's nav settings
     // (see engine/nav/NavSceneGeometry.h for the keys).
     NavBuildSettings settings;
+    NavDetailSettings detail;
+    // The point the crowd keeps its detail around (the player); see NavDetailSettings.
+    void SetFocus(Vec3 p) {
+        focus_ = p;
+        hasFocus_ = true;
+    }
+    void ClearFocus() { hasFocus_ = false; }
+    // Agents at each detail level after the last crowd update: full, between near and far,
+    // beyond far.
+    struct DetailCounts {
+        int full = 0, mid = 0, far = 0;
+    };
+    DetailCounts LastDetailCounts() const { return detailCounts_; }
+    // Wall time of the last agent step (placing, destinations, the crowd update), in ms.
+    double LastAgentStepMs() const { return agentStepMs_; }
+
     // Build from the world's sources once per scene, without being asked: in the scene's
     // first frame, or at the first query or agent placed before it. A scene without static
     // geometry builds nothing and says nothing. Off: only explicit builds.
@@ -108,6 +141,12 @@ public:
     // cost one build. Agents stay where they are and keep their destinations.
     bool Rebuild() { return BuildFromWorld(); }
     void RequestRebuild() { rebuildRequested_ = true; }
+    // Builds, ahead of time, the mesh of the geometry a scene that is still loading will have
+    // (the "navigation mesh" load stage). The next build from the world's sources takes it
+    // instead of building when it finds the same geometry and settings, and builds as usual
+    // when it does not; either way the prepared mesh is then gone.
+    bool Prepare(const NavGeometry& geometry, const NavBuildSettings& s);
+    bool HasPrepared() const;
     // The automatic build, if it is due; true when a mesh is there afterwards.
     bool EnsureMesh();
     void ClearMesh();
@@ -136,12 +175,19 @@ public:
 private:
     friend class NavMeshAgent;
     bool BuildFromWorld(bool quietWhenEmpty);
+    void StepAgents();
 
     World& world_;
     std::unique_ptr<Impl> impl_;
     NavBuildStats stats_;
     bool autoTried_ = false; // this scene had its automatic build (or an explicit one)
     bool rebuildRequested_ = false;
+    Vec3 focus_{0};
+    bool hasFocus_ = false;
+    DetailCounts detailCounts_;
+    double agentStepMs_ = 0;
+    uint32_t crowdFrame_ = 0; // crowd updates so far, for spreading deferred paths over frames
+    uint32_t nextSerial_ = 0; // handed to agents as they join
 };
 
 } // namespace nf

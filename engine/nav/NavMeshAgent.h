@@ -58,6 +58,12 @@ private:
     // The movement settings the crowd holds, to notice field changes.
     float pushedSpeed_ = -1, pushedAccel_ = -1, pushedRadius_ = -1, pushedHeight_ = -1;
     bool pushedStopped_ = false;
+    // Detail level (0 in a small crowd; in a large one 1 near the focus, 2 between near and far,
+    // 3 beyond far; see ParamsOf in NavMesh.cpp), the level
+    // the crowd's parameters were set for, and a new destination waiting for this agent's turn.
+    int detail_ = 0, pushedDetail_ = 0;
+    bool repathDeferred_ = false;
+    uint32_t serial_ = 0; // spreads deferred paths of many agents over frames
 };
 
 } // namespace nf

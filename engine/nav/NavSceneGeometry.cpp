@@ -1,5 +1,6 @@
 #include "engine/nav/NavSceneGeometry.h"
 
+#include "engine/assets/SceneLoader.h"
 #include "engine/assets/SceneSettings.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
@@ -75,7 +76,25 @@ bool IsStatic(const Collider& c) {
     return !rb || rb->isKinematic;
 }
 
+// IsStatic for a hidden object: nothing is live yet, so switched-on flags and the forecast
+// stand in for liveness.
+bool WillBeStatic(const Collider& c, const ScenePreview& preview) {
+    if (c.isTrigger || !c.enabled() || c.IsDestroyed()) return false;
+    if (!preview.Contains(c.object()) || !preview.WillBeActive(c.object())) return false;
+    if (dynamic_cast<const CharacterController*>(&c)) return false;
+    if (c.object().GetComponentInParent<NavMeshAgent>()) return false;
+    for (const SceneObject* o = &c.object(); o; o = o->Parent())
+        if (const auto* rb = o->GetComponent<Rigidbody>(); rb && rb->enabled() && !rb->IsDestroyed())
+            return rb->isKinematic;
+    return true;
+}
+
 } // namespace
+
+void AddPlannedColliderGeometry(World& world, const ScenePreview& preview, NavGeometry& out) {
+    for (Component* k : world.AllComponents())
+        if (auto* c = dynamic_cast<Collider*>(k); c && WillBeStatic(*c, preview)) AddCollider(*c, out);
+}
 
 void AddStaticColliderGeometry(World& world, NavGeometry& out) {
     for (Collider* c : world.FindObjectsOfType<Collider>())

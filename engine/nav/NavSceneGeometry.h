@@ -16,6 +16,10 @@
 #include "engine/nav/NavMesh.h"
 
 namespace nf {
+struct ScenePreview;
+}
+
+namespace nf {
 
 inline constexpr const char* kNavAgentRadiusKey = "navAgentRadius";
 inline constexpr const char* kNavAgentHeightKey = "navAgentHeight";
@@ -32,6 +36,11 @@ inline constexpr const char* kNavCellHeightKey = "navCellHeight";
 // three are solid, so no ground inside them is walkable. Triangle meshes go in as they are, and convex mesh
 // colliders as their triangles (the hull's surface where it matters: the top).
 void AddStaticColliderGeometry(World& world, NavGeometry& out);
+
+// The same geometry for a scene that is still being loaded (built hidden), as it will be once
+// it has started: the colliders of objects the preview says will be active, switched on, in
+// the world's order, so that the result matches what AddStaticColliderGeometry will collect.
+void AddPlannedColliderGeometry(World& world, const ScenePreview& preview, NavGeometry& out);
 
 // The settings a build of this world uses: `base` with the scene's nav keys applied.
 NavBuildSettings NavSettingsFromScene(World& world, NavBuildSettings base);

@@ -40,6 +40,8 @@ public:
     Color emission{0, 0, 0, 1};
     ShaderKind shader = ShaderKind::Lit;
     BlendMode blend = BlendMode::Opaque;
+    bool castShadows = true;    // into the main directional light's shadow map (opaque materials only)
+    bool receiveShadows = true; // darkened where that light is blocked
 
     // The material every user of it sees; changes show on all of them.
     std::shared_ptr<Material> SharedMaterial();

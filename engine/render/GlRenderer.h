@@ -26,6 +26,10 @@ public:
     void Present(int windowWidth, int windowHeight);
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool HasFrame() const { return frameWidth_ > 0; }
+    // Compiles ahead what a first frame would: draws the plan (one batch per mesh and material
+    // the coming scene holds) into a small target of its own, and every program the renderer
+    // has in the states the frame uses, then waits for the driver. The frame on screen stays.
+    void WarmUp(const FramePlan& plan, RenderStats& stats);
 
 private:
     struct Program {
@@ -36,20 +40,31 @@ private:
     void Upload(Texture& t);
     void Upload(Mesh& m);
     GLuint TextureId(const std::shared_ptr<Texture>& t, Texture& fallback);
-    void DrawSky(const CameraPass& pass, const RenderSettings& s, bool behindGeometry, RenderStats& stats);
-    void SetFrameUniforms(const Program& p, const CameraPass& pass, const RenderSettings& s);
-    void DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& batches, const RenderSettings& s,
+    void DrawSky(const CameraPass& pass, const FramePlan& plan, bool behindGeometry, RenderStats& stats);
+    void SetFrameUniforms(const Program& p, const CameraPass& pass, const FramePlan& plan, Vec3 fogColor);
+    void UploadInstances(const std::vector<DrawBatch>& batches);
+    void BindInstances(const DrawBatch& b, size_t first);
+    void DrawShadowMap(const ShadowPlan& shadow, RenderStats& stats);
+    void DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& batches, const FramePlan& plan,
                      RenderStats& stats);
-    void DrawParticles(const CameraPass& pass, const RenderSettings& s, float share, RenderStats& stats);
+    void DrawParticles(const CameraPass& pass, const FramePlan& plan, RenderStats& stats);
     void Blur(const CameraPass& pass, RenderStats& stats);
+    void Bloom(const PixelRect& rect, RenderStats& stats);
     void EnsureTargets(int width, int height, int drawWidth, int drawHeight);
     void BindDraw(); // where the cameras draw: the scene framebuffer, or the smaller one
 
-    Program lit_, sky_, particle_, blur_;
+    std::vector<Program*> programs_; // every program Build made, for WarmUp
+    GLuint warmFbo_ = 0;             // while WarmUp draws, where the cameras draw
+    // Every program the renderer draws with; a warm-up that draws each once covers them all.
+    Program lit_, sky_, particle_, blur_, shadow_, bloom_;
     GLuint emptyVao_ = 0, instanceVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     GLuint blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};
     GLuint lowFbo_ = 0, lowColor_ = 0, lowDepth_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0; // depth with comparison; 1 x 1 and lit while shadows are off
+    int shadowSize_ = 0;
+    GLuint bloomFbo_[2] = {0, 0}, bloomTex_[2] = {0, 0}; // a quarter of the cameras' target
+    int bloomWidth_ = 0, bloomHeight_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
     int drawWidth_ = 0, drawHeight_ = 0; // the cameras' target; the frame's size at scale 1
     float scale_ = 1;

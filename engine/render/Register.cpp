@@ -88,7 +88,9 @@ void RegisterRenderTypes() {
         .Field("tiling", &MeshRenderer::tiling)
         .Field("emission", &MeshRenderer::emission)
         .Field("shader", &MeshRenderer::shader)
-        .Field("blend", &MeshRenderer::blend);
+        .Field("blend", &MeshRenderer::blend)
+        .Field("castShadows", &MeshRenderer::castShadows)
+        .Field("receiveShadows", &MeshRenderer::receiveShadows);
     reg.Add<BlurEffect>("BlurEffect")
         .Field("iterations", &BlurEffect::iterations)
         .Field("blurSpread", &BlurEffect::blurSpread);

@@ -9,9 +9,16 @@ RenderQuality RenderQuality::ForPreset(QualityPreset preset) {
     case QualityPreset::Low:
         q.fog = false;
         q.particles = 0.5f;
+        q.shadowMapSize = 0;
+        q.pointLights = 2;
+        q.bloom = false;
         break;
     case QualityPreset::Medium:
         q.particles = 0.75f;
+        q.shadowMapSize = 1024;
+        q.shadowFilter = 1;
+        q.shadowDistance = 35;
+        q.pointLights = 4;
         break;
     case QualityPreset::High:
         break;

@@ -27,12 +27,55 @@ detail::GlRenderer* CurrentGl() {
     return w ? w->Renderer() : nullptr;
 }
 
-struct PairHash {
-    size_t operator()(const std::pair<const void*, const void*>& p) const {
-        return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+struct BatchKey {
+    const void* mesh;
+    const void* material;
+    bool receive;
+    bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+        return (std::hash<const void*>()(k.mesh) * 31 + std::hash<const void*>()(k.material)) * 2 + k.receive;
     }
 };
+
+// The smallest sphere on the view axis around the camera's view from its near plane to `far`.
+void SliceSphere(const Mat4& projection, float near, float far, float& center, float& radius) {
+    const float tx = 1.0f / std::max(std::abs(projection[0][0]), 1e-4f);
+    const float ty = 1.0f / std::max(std::abs(projection[1][1]), 1e-4f);
+    const float k = tx * tx + ty * ty; // squared half-diagonal per unit of depth
+    center = std::min((far + near) * (1 + k) * 0.5f, far);
+    radius = std::sqrt(std::max((center - near) * (center - near) + near * near * k,
+                                (far - center) * (far - center) + far * far * k));
+}
 } // namespace
+
+bool BuildShadowMatrix(Vec3 direction, Vec3 center, float radius, int size, Mat4& viewProj, Vec3& snapped) {
+    if (size <= 0 || radius <= 0 || glm::length(direction) < 1e-6f) return false;
+    const Vec3 f = Normalized(direction);
+    const Vec3 helper = std::abs(f.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    const Vec3 right = Normalized(glm::cross(helper, f)), up = glm::cross(f, right);
+    // Whole texels across the light's view: the map's texels stay put on the ground.
+    const float texel = 2 * radius / float(size);
+    const float cr = std::floor(glm::dot(center, right) / texel) * texel;
+    const float cu = std::floor(glm::dot(center, up) / texel) * texel;
+    snapped = right * cr + up * cu + f * glm::dot(center, f);
+    // Casters up to a tall building's height outside the sphere still throw into it.
+    const float zn = -radius - 60, zf = radius;
+    const float cf = glm::dot(snapped, f);
+    Mat4 m(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        m[i][0] = right[i] / radius;
+        m[i][1] = up[i] / radius;
+        m[i][2] = f[i] * 2 / (zf - zn);
+    }
+    m[3][0] = -cr / radius;
+    m[3][1] = -cu / radius;
+    m[3][2] = (-cf - zn) * 2 / (zf - zn) - 1;
+    m[3][3] = 1;
+    viewProj = m;
+    return true;
+}
 
 int FramePlan::BatchCount() const {
     int n = 0;
@@ -122,6 +165,7 @@ void RenderService::BuildPlan(FramePlan& plan) {
     plan.quality = quality;
     plan.settings.fog = settings.fog && quality.fog;
     plan.skyLast = skyLast;
+    plan.flash = FlashNow();
 
     // Each renderer once per frame: matrix, bounds, mesh and material.
     struct Item {
@@ -131,6 +175,7 @@ void RenderService::BuildPlan(FramePlan& plan) {
         Mat4 model;
         Bounds bounds;
         int layer;
+        bool cast, receive;
     };
     std::vector<Item> items;
     items.reserve(renderers_.size());
@@ -138,11 +183,55 @@ void RenderService::BuildPlan(FramePlan& plan) {
         if (!r->IsLive()) continue;
         auto mesh = r->GetMesh();
         if (!mesh || mesh->indices.empty()) continue;
-        items.push_back({r, mesh.get(), r->SharedMaterial().get(), r->object().LocalToWorld(), r->bounds(),
-                         r->object().layer});
+        Material* material = r->SharedMaterial().get();
+        items.push_back({r, mesh.get(), material, r->object().LocalToWorld(), r->bounds(), r->object().layer,
+                         r->castShadows && !material->Transparent(), r->receiveShadows});
     }
 
-    for (Camera* cam : CamerasByDepth()) {
+    // The first directional light that shines, and the first perspective camera's view of it.
+    Light* sun = nullptr;
+    for (Light* l : lights_)
+        if (l->IsLive() && l->intensity > 0 && l->type == LightType::Directional) {
+            sun = l;
+            break;
+        }
+    const std::vector<Camera*> cameras = CamerasByDepth();
+    Camera* shadowCam = nullptr;
+    for (Camera* c : cameras)
+        if (!c->orthographic) {
+            shadowCam = c;
+            break;
+        }
+    plan.shadow = {};
+    if (sun && shadowCam && quality.shadowMapSize > 0 && quality.shadowDistance > 0) {
+        ShadowPlan& sh = plan.shadow;
+        const float near = std::max(shadowCam->nearClipPlane, 0.01f);
+        const float far =
+            std::clamp(quality.shadowDistance, near + 1, std::max(near + 1, shadowCam->farClipPlane));
+        float along = 0;
+        SliceSphere(shadowCam->ProjectionMatrix(), near, far, along, sh.radius);
+        const SceneObject& co = shadowCam->object();
+        sh.direction = sun->object().Forward();
+        sh.size = std::clamp(quality.shadowMapSize, 64, 4096);
+        sh.filter = std::clamp(quality.shadowFilter, 0, 2);
+        sh.enabled = BuildShadowMatrix(sh.direction, co.Position() + co.Forward() * along, sh.radius, sh.size,
+                                       sh.viewProj, sh.center);
+        if (sh.enabled) {
+            Plane planes[6];
+            FrustumPlanesFromMatrix(sh.viewProj, planes);
+            std::unordered_map<const void*, size_t> slot;
+            for (const Item& it : items) {
+                if (!it.cast || !shadowCam->cullingMask.Contains(it.layer) ||
+                    !TestPlanesAABB(planes, it.bounds))
+                    continue;
+                auto [pos, fresh] = slot.try_emplace(it.mesh, sh.casters.size());
+                if (fresh) sh.casters.push_back({it.mesh, nullptr, {}, 0});
+                sh.casters[pos->second].models.push_back(it.model);
+            }
+        }
+    }
+
+    for (Camera* cam : cameras) {
         CameraPass pass;
         pass.camera = cam;
         const PixelRect units = cam->GetPixelRect();
@@ -155,7 +244,9 @@ void RenderService::BuildPlan(FramePlan& plan) {
         Plane planes[6];
         FrustumPlanesFromMatrix(pass.projection * pass.view, planes);
 
-        std::unordered_map<std::pair<const void*, const void*>, size_t, PairHash> slot;
+        pass.shadowed = plan.shadow.enabled && !cam->orthographic;
+        pass.bloom = quality.bloom && !cam->orthographic;
+        std::unordered_map<BatchKey, size_t, BatchKeyHash> slot;
         for (const Item& it : items) {
             if (!cam->cullingMask.Contains(it.layer)) continue;
             if (!TestPlanesAABB(planes, it.bounds)) {
@@ -164,13 +255,14 @@ void RenderService::BuildPlan(FramePlan& plan) {
             }
             ++stats_.renderersDrawn;
             if (it.material->Transparent()) {
-                DrawBatch b{it.mesh, it.material, {it.model}, Distance(pass.position, Vec3(it.model[3]))};
+                DrawBatch b{
+                    it.mesh, it.material, {it.model}, Distance(pass.position, Vec3(it.model[3])), it.receive};
                 pass.transparent.push_back(std::move(b));
                 continue;
             }
             const float near = std::sqrt(it.bounds.SqrDistance(pass.position));
-            auto [pos, fresh] = slot.try_emplace({it.mesh, it.material}, pass.opaque.size());
-            if (fresh) pass.opaque.push_back({it.mesh, it.material, {}, near});
+            auto [pos, fresh] = slot.try_emplace({it.mesh, it.material, it.receive}, pass.opaque.size());
+            if (fresh) pass.opaque.push_back({it.mesh, it.material, {}, near, it.receive});
             DrawBatch& batch = pass.opaque[pos->second];
             batch.models.push_back(it.model);
             batch.sortDistance = std::min(batch.sortDistance, near);
@@ -196,13 +288,18 @@ void RenderService::BuildPlan(FramePlan& plan) {
             ranked.emplace_back(d, l);
         }
         std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        // Every directional light, then the quality's budget of the nearest others.
+        int others = 0;
+        const int budget = std::max(0, quality.pointLights);
         for (auto& [d, l] : ranked) {
             if (int(pass.lights.size()) >= kMaxLights) break;
+            if (l->type != LightType::Directional && others++ >= budget) break;
             LightData ld;
             ld.type = l->type;
             ld.position = l->object().Position();
             ld.direction = l->object().Forward();
             ld.color = Vec3(l->color) * l->intensity;
+            ld.intensity = l->intensity;
             ld.range = l->range;
             ld.cosHalfAngle = std::cos(Clamp(l->spotAngle, 0.0f, 179.0f) * 0.5f * kDeg2Rad);
             pass.lights.push_back(ld);
@@ -213,8 +310,64 @@ void RenderService::BuildPlan(FramePlan& plan) {
     stats_.cameras = int(plan.passes.size());
 }
 
+int RenderService::WarmUp() {
+    detail::GlRenderer* gl = CurrentGl();
+    if (!gl) return 0;
+    FramePlan plan;
+    plan.width = plan.height = 16;
+    plan.settings = settings;
+    plan.quality = quality;
+    plan.settings.fog = settings.fog && quality.fog;
+    plan.skyLast = skyLast;
+    CameraPass pass;
+    pass.clear = CameraClearFlags::Skybox;
+    pass.view = Mat4(1);
+    pass.projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
+    pass.viewport = {0, 0, 16, 16};
+    // Each pair once, a small instance in front of the eye; inactive objects count.
+    std::vector<std::pair<const Mesh*, const Material*>> seen;
+    std::vector<std::shared_ptr<Mesh>> held; // alive while the plan points at them
+    const Mat4 model = glm::translate(Mat4(1), Vec3(0, 0, -3)) * glm::scale(Mat4(1), Vec3(0.5f));
+    for (Component* c : world_.AllComponents()) {
+        auto* r = dynamic_cast<MeshRenderer*>(c);
+        if (!r || r->IsDestroyed()) continue;
+        auto mesh = r->GetMesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        Material* material = r->SharedMaterial().get();
+        if (!material) continue;
+        const std::pair<const Mesh*, const Material*> key{mesh.get(), material};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+        held.push_back(mesh);
+        DrawBatch b;
+        b.mesh = mesh.get();
+        b.material = material;
+        b.models = {model};
+        (material->Transparent() ? pass.transparent : pass.opaque).push_back(std::move(b));
+    }
+    plan.passes.push_back(std::move(pass));
+    RenderStats warmStats;
+    gl->WarmUp(plan, warmStats);
+    return int(seen.size());
+}
+
+void RenderService::Flash(Color color, float seconds) {
+    flashColor_ = color;
+    flashSeconds_ = flashLeft_ = std::max(0.0f, seconds);
+}
+
+Color RenderService::FlashNow() const {
+    if (flashLeft_ <= 0 || flashSeconds_ <= 0) return {0, 0, 0, 0};
+    const float k = flashLeft_ / flashSeconds_;
+    Color c = flashColor_;
+    c.a = Clamp01(c.a) * k * k; // quick at first, then a soft tail
+    return c;
+}
+
 void RenderService::Render() {
     stats_ = {};
+    // Real time: a flash taken at the moment of death still fades while the game stands still.
+    flashLeft_ = std::max(0.0f, flashLeft_ - world_.time().unscaledDeltaTime);
     detail::GlRenderer* gl = CurrentGl();
     if (!gl) return; // headless: state only
     Window* w = Window::Current();

@@ -20,7 +20,9 @@ namespace nf {
 class Window;
 
 struct RenderStats {
-    int drawCalls = 0; // GL draw calls in the last frame
+    int drawCalls = 0;       // GL draw calls in the last frame
+    int shadowDrawCalls = 0; // of those, into the shadow map
+    int effectDrawCalls = 0; // of those, full-screen effects (blur, bloom)
     int cameras = 0;
     int renderersDrawn = 0; // after culling, summed over cameras
     int renderersCulled = 0;
@@ -33,6 +35,7 @@ struct DrawBatch {
     Material* material = nullptr;
     std::vector<Mat4> models; // one instance each
     float sortDistance = 0;   // opaque: nearest instance, front to back; transparent: back to front
+    bool receiveShadows = true;
 };
 
 struct LightData {
@@ -40,6 +43,7 @@ struct LightData {
     Vec3 position, direction; // engine space; direction is where the light shines
     Vec3 color;               // colour x intensity
     float range, cosHalfAngle;
+    float intensity = 1; // > 0; colour = color / intensity
 };
 
 struct CameraPass {
@@ -53,7 +57,27 @@ struct CameraPass {
     std::vector<ParticleSystem*> particles;
     std::vector<LightData> lights;
     const BlurEffect* blur = nullptr;
+    bool shadowed = false; // reads the frame's shadow map (perspective cameras while it is on)
+    bool bloom = false;    // bright pixels glow after the transparent geometry
 };
+
+// The main directional light's shadow map for one frame: a square around the part of the first
+// perspective camera's view within the quality's shadow distance, whole texels apart from frame
+// to frame so edges do not crawl while the camera moves.
+struct ShadowPlan {
+    bool enabled = false;
+    int size = 0;     // texels a side
+    int filter = 0;   // see RenderQuality::shadowFilter
+    Mat4 viewProj{1}; // engine space -> the map's clip space (x, y, z in -1..1)
+    Vec3 center{0};   // of the covered sphere, and its radius
+    float radius = 0;
+    Vec3 direction{0, -1, 0};       // where the light shines
+    std::vector<DrawBatch> casters; // depth only: no material
+};
+
+// The map's matrix for a light shining along `direction` over a sphere; the sphere's centre
+// moves to whole texels of the map (returned in `snapped`). False for a zero direction or size.
+bool BuildShadowMatrix(Vec3 direction, Vec3 center, float radius, int size, Mat4& viewProj, Vec3& snapped);
 
 struct FramePlan {
     int width = 0, height = 0;
@@ -62,6 +86,8 @@ struct FramePlan {
     bool skyLast = true;
     RenderSettings settings; // the scene's, with what the quality turns off already off
     RenderQuality quality;
+    ShadowPlan shadow;
+    Color flash{0, 0, 0, 0}; // over the cameras' picture, under the GUI; alpha 0: none
     std::vector<CameraPass> passes;
     int BatchCount() const;
 };
@@ -81,6 +107,11 @@ public:
     static constexpr int kMaxLights = 8; // per camera: directional first, then nearest
 
     void Render() override;
+    // With a display: compiles and uploads ahead what drawing the world's renderers needs,
+    // those of inactive objects and of a scene still loading hidden included (each mesh and
+    // material once, then every program; see GlRenderer::WarmUp). The "shaders and materials"
+    // load stage calls it. Returns the number of mesh and material pairs warmed.
+    int WarmUp();
 
     // True while a window with a GL context is open (see Window::Open).
     bool HasDisplay() const;
@@ -91,6 +122,11 @@ public:
     // the top. Call after World::Frame; false with a reason when nothing was drawn.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, std::string* error = nullptr) const;
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
+
+    // A tint over the whole picture that fades out over `seconds` of real time (a hit taken);
+    // color's alpha is its strength at the start. A new flash replaces one still showing.
+    void Flash(Color color, float seconds);
+    Color FlashNow() const; // the tint this frame draws
 
     // Drawn after every camera and effect, before the GUI pass, with the scene framebuffer
     // bound and a full-screen viewport. Returns an id for RemoveAfterCameras.
@@ -125,6 +161,8 @@ private:
     std::vector<ParticleSystem*> particles_;
     std::vector<std::pair<int, std::function<void()>>> afterCameras_;
     int nextHookId_ = 1;
+    Color flashColor_{0, 0, 0, 0};
+    float flashSeconds_ = 0, flashLeft_ = 0;
     struct InlineEntry {
         Color color, emission;
         Vec2 tiling;

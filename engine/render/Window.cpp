@@ -209,6 +209,10 @@ void Window::SetTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), title.c_str());
 }
 
+void Window::Finish() {
+    if (window_) glFinish();
+}
+
 void Window::Swap() {
     if (!window_) return;
     renderer_->Present(width_, height_);

@@ -57,6 +57,8 @@ public:
 
     // Shows the frame the cameras and the GUI pass drew.
     void Swap();
+    // Waits until everything asked of the GPU so far is drawn (benchmarks time whole frames).
+    void Finish();
 
     // SDL_Window* and SDL_GLContext for the GUI back end.
     void* NativeWindow() const { return window_; }

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nf {
@@ -90,6 +91,12 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+
+    // A scene loaded behind a loading screen is built hidden. Before it takes over, each of its
+    // components may name the objects its Start will switch on or off, so that work for what
+    // the scene will show (its navigation mesh) is done while the loading screen still shows.
+    // Only a forecast: Start does the switching, as always.
+    virtual void PlanStart(std::vector<std::pair<SceneObject*, bool>>& /*activations*/) const {}
 
 private:
     friend class World;

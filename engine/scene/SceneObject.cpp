@@ -101,12 +101,21 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlace) {
 void SceneObject::Detach() {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = nullptr;
+    Touch();
 }
 
+// Only this object's stamp moves; TransformStamp takes the newest along the parent chain.
+// Stamps only grow, so a change anywhere above shows in every descendant without visiting them:
+// a zombie turned each frame no longer walks its eighteen parts.
 void SceneObject::Touch() {
     stamp_ = NextStamp();
-    for (SceneObject* c : children_)
-        c->Touch();
+}
+
+uint64_t SceneObject::TransformStamp() const {
+    uint64_t newest = stamp_;
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        newest = std::max(newest, o->stamp_);
+    return newest;
 }
 
 void SceneObject::SetLocalPosition(Vec3 p) {

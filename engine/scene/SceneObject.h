@@ -80,7 +80,8 @@ public:
     Vec3 TransformDirection(Vec3 local) const;
     Vec3 InverseTransformDirection(Vec3 world) const;
     Mat4 LocalToWorld() const;
-    uint64_t TransformStamp() const { return stamp_; } // changes whenever the local transform does
+    // Changes whenever the world transform may have: this object's local one or a parent's moved.
+    uint64_t TransformStamp() const;
 
     // Components.
     template <class T, class... Args> T& AddComponent(Args&&... args);

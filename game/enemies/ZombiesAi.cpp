@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/app/SettingsService.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
@@ -20,6 +21,8 @@ void ZombiesAi::Start() {
 
 void ZombiesAi::Update() {
     if (SceneObject* p = player.get()) {
+        // The crowd keeps its detail round the player: a horde's far side costs less.
+        if (auto* nav = world().service<NavMeshService>()) nav->SetFocus(p->Position());
         const float d = Distance(object().Position(), p->Position());
         if (d <= kAttackReach) {
             if (hitPoints > 0) Attack();

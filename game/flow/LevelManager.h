@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+#include <utility>
 #include <vector>
 
 namespace nf {
@@ -14,6 +15,11 @@ public:
     int currentMission = 0;                 // from "SelectedLevel" at start; the progress reads it
 
     void Start() override;
+    // The missions Start will switch, forecast for a load behind the loading screen.
+    void PlanStart(std::vector<std::pair<SceneObject*, bool>>& activations) const override;
+
+private:
+    int SelectedMission() const;
 };
 
 } // namespace nf

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
+#include "engine/render/RenderService.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -10,6 +11,7 @@
 #include "game/flow/ScoreManager.h"
 #include "game/weapons/WeaponScriptNEW.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace nf {
@@ -47,6 +49,11 @@ void HealthScript::PlayerDamage(int damage) {
     hitPoints -= float(damage);
     if (AudioSource* src = aSource.get()) src->PlayOneShot(painSound, 1);
     t = 2;
+    // Beside the overlay, a short red flash of the picture, stronger for a harder hit. Only where
+    // something draws: a service added here could move the list a physics callback walks.
+    const float strength = std::clamp(0.12f + float(damage) / 120.0f, 0.12f, 0.4f);
+    if (auto* render = world().service<RenderService>())
+        render->Flash(Color(0.8f, 0.04f, 0.02f, strength), 0.35f);
     if (hitPoints <= 0) Die();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The player's hit points: damage, fall damage, healing (overflow goes to the score),
-// regeneration, the damage overlay, the view shake, the health text and bar, and death
-// with the game-over screen and game time frozen.
+// regeneration, the damage overlay with a short red flash of the picture, the view shake, the
+// health text and bar, and death with the game-over screen and game time frozen.
 
 #include "engine/core/math.h"
 #include "engine/scene/Component.h"

@@ -269,6 +269,9 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         {"--render-scale", "0.4"},
         {"--render-scale", "fast"},
         {"--render-scale", "nan"},
+        {"--quality", "ultra"},
+        {"--quality", "Low"},
+        {"--quality"},
     };
     for (const auto& args : cases) {
         auto r = Headless(args);

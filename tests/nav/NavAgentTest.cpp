@@ -165,5 +165,87 @@ TEST_F(NavAgents, TwoHundredChasersNeverEnterObstacles) {
     EXPECT_LT(mean, 10.0f);
 }
 
+// A crowd at or under the full-detail figure moves exactly as it does without a focus; a larger
+// one sorts its agents by distance from the focus and still brings every one of them along.
+TEST_F(NavAgents, OnlyALargeCrowdIsRationedAndItStillChases) {
+    struct Run {
+        std::vector<Vec3> end;
+        NavMeshService::DetailCounts counts;
+    };
+    auto chase = [](int agents, bool focus) {
+        World w;
+        w.time().fixedDeltaTime = 1.0f / 60;
+        auto& service = w.GetOrAddService<NavMeshService>();
+        NavGeometry g;
+        g.AddBox({0, -0.5f, 0}, {20, 0.5f, 20});
+        g.AddBox(kWall.centre, kWall.half);
+        EXPECT_TRUE(service.Build(g, TestSettings()));
+        service.detail.nearDistance = 8;
+        service.detail.farDistance = 16;
+        std::vector<NavMeshAgent*> list;
+        for (int k = 0; k < agents; ++k) {
+            SceneObject& o = w.CreateObject("Agent" + std::to_string(k));
+            o.SetPosition(
+                {-18.0f + 36.0f * float(k % 20) / 19, 0, k < 20 ? -8.0f : 12.0f + float(k / 20) * 1.2f});
+            list.push_back(&o.AddComponent<NavMeshAgent>());
+        }
+        const Vec3 target{0, 0, -15};
+        for (int f = 0; f < 60 * 8; ++f) {
+            if (focus) service.SetFocus(target);
+            for (NavMeshAgent* a : list)
+                a->SetDestination(target + Vec3(0.01f * float(f % 7), 0, 0)); // a target that creeps
+            w.Frame(1.0f / 60);
+        }
+        Run r;
+        for (NavMeshAgent* a : list)
+            r.end.push_back(a->object().Position());
+        r.counts = service.LastDetailCounts();
+        return r;
+    };
+    const Run plain = chase(40, false), focused = chase(40, true);
+    for (size_t k = 0; k < plain.end.size(); ++k)
+        ASSERT_EQ(plain.end[k], focused.end[k]) << "agent " << k << ": a small crowd is never rationed";
+    EXPECT_EQ(focused.counts.full, 40);
+
+    const Run horde = chase(100, true), unrationed = chase(100, false);
+    EXPECT_EQ(horde.counts.full + horde.counts.mid + horde.counts.far, 100);
+    EXPECT_GT(horde.counts.full, 0);
+    auto mean = [](const Run& r) {
+        float m = 0;
+        for (Vec3 p : r.end) {
+            EXPECT_FALSE(kWall.Contains(p, 0.2f));
+            m += Distance(p, {0, 0, -15}) / float(r.end.size());
+        }
+        return m;
+    };
+    // A hundred bodies pile up round the point: the rationed pile is about as tight.
+    EXPECT_LT(mean(horde), mean(unrationed) * 1.15f + 0.5f) << "the whole horde came, far side included";
+}
+
+// Far out in a large crowd a new destination reads at once and is walked to within the
+// agent's turn.
+TEST_F(NavAgents, AFarAgentTakesANewDestinationAtItsTurn) {
+    nav->detail.fullDetailUpTo = 4;
+    nav->detail.nearDistance = 5;
+    nav->detail.farDistance = 10;
+    std::vector<NavMeshAgent*> near;
+    for (int k = 0; k < 5; ++k)
+        near.push_back(&Spawn({-15.0f + float(k) * 1.5f, 0, -15}));
+    NavMeshAgent& far = Spawn({15, 0, 15});
+    nav->SetFocus({-15, 0, -15});
+    ASSERT_TRUE(far.SetDestination({15, 0, 5}));
+    Run(1.0f);
+    EXPECT_EQ(nav->LastDetailCounts().far, 1);
+    nav->SetFocus({-15, 0, -15});
+    ASSERT_TRUE(far.SetDestination({5, 0, 15}));
+    EXPECT_LT(Distance(far.destination(), {5, 0, 15}), 0.3f) << "the field reads the new destination at once";
+    for (int f = 0; f < nav->detail.farRepathFrames + 1; ++f) {
+        nav->SetFocus({-15, 0, -15});
+        world.Frame(1.0f / 60);
+    }
+    Run(4.0f);
+    EXPECT_LT(Distance(far.object().Position(), {5, 0, 15}), 1.0f);
+}
+
 } // namespace
 } // namespace nf::test

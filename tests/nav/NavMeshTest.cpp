@@ -102,5 +102,37 @@ TEST_F(NavMeshQueries, WorldSourcesFeedTheBuild) {
     EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, 0.5f, out));
 }
 
+// A mesh prepared ahead is taken only by a build from the same geometry and settings; any other
+// build builds, and either way the prepared one is gone.
+TEST_F(NavMeshQueries, APreparedMeshIsTakenOnlyForTheSameGeometry) {
+    NavGeometry g, other;
+    g.AddBox({0, -0.5f, 0}, {6, 0.5f, 6});
+    other.AddBox({0, -0.5f, 0}, {6, 0.5f, 6});
+    other.AddBox({0, 1, 0}, {1, 1, 1}, kIdentity, true);
+    ASSERT_TRUE(nav->Build(g, TestSettings()));
+    const NavBuildStats direct = nav->LastBuild();
+    EXPECT_FALSE(direct.prepared);
+
+    struct Case {
+        const NavGeometry* built;
+        float cellSize;
+        bool taken;
+    };
+    for (const Case& c : {Case{&g, 0.3f, true}, Case{&other, 0.3f, false}, Case{&g, 0.25f, false}}) {
+        ASSERT_TRUE(nav->Prepare(g, TestSettings()));
+        EXPECT_TRUE(nav->HasPrepared());
+        NavBuildSettings s = TestSettings();
+        s.cellSize = c.cellSize;
+        ASSERT_TRUE(nav->Build(*c.built, s));
+        EXPECT_EQ(nav->LastBuild().prepared, c.taken);
+        EXPECT_FALSE(nav->HasPrepared());
+        if (c.taken) {
+            EXPECT_EQ(nav->LastBuild().polygons, direct.polygons);
+        }
+        Vec3 out;
+        EXPECT_TRUE(nav->SamplePosition({2, 0, 2}, 0.5f, out)) << "a working mesh either way";
+    }
+}
+
 } // namespace
 } // namespace nf::test

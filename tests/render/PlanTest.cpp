@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace nf {
 namespace {
 
@@ -133,6 +135,108 @@ TEST_F(PlanFixture, QualityTurnsSceneFogOffButNeverOn) {
         }
     EXPECT_FALSE(ParseQualityPreset("ultra"));
     EXPECT_EQ(rs->settings.fog, true); // the scene's own setting is left as it was
+}
+
+// What each preset turns on: the shadow map and its size, bloom on perspective cameras, and the
+// point lights' budget (directional lights are always kept).
+TEST_F(PlanFixture, PresetsSetShadowsBloomAndThePointLightBudget) {
+    SceneObject& sun = world.CreateObject("Sun");
+    sun.SetEulerAngles({50, 20, 0});
+    sun.AddComponent<Light>().type = LightType::Directional;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& o = world.CreateObject("Lamp");
+        o.SetPosition({0, 0, float(i * 3)});
+        o.AddComponent<Light>().range = 2;
+    }
+    SceneObject& m = world.CreateObject("Map");
+    auto& map = m.AddComponent<Camera>();
+    map.orthographic = true;
+    map.depth = 3;
+    Box({0, 0, 5});
+    struct Case {
+        QualityPreset preset;
+        int mapSize;
+        size_t lights;
+        bool bloom;
+    };
+    for (const Case& c :
+         {Case{QualityPreset::Low, 0, 1 + 2, false}, Case{QualityPreset::Medium, 1024, 1 + 4, true},
+          Case{QualityPreset::High, 2048, 1 + 6, true}}) {
+        rs->quality = RenderQuality::ForPreset(c.preset);
+        const FramePlan p = Plan();
+        const char* name = QualityPresetName(c.preset).data();
+        ASSERT_EQ(p.passes.size(), 2u);
+        EXPECT_EQ(p.shadow.enabled, c.mapSize > 0) << name;
+        EXPECT_EQ(p.shadow.enabled ? p.shadow.size : 0, c.mapSize) << name;
+        EXPECT_EQ(p.passes[0].shadowed, c.mapSize > 0) << name;
+        EXPECT_FALSE(p.passes[1].shadowed) << "the map camera looks straight down";
+        EXPECT_EQ(p.passes[0].bloom, c.bloom) << name;
+        EXPECT_FALSE(p.passes[1].bloom);
+        ASSERT_EQ(p.passes[0].lights.size(), c.lights) << name;
+        EXPECT_EQ(p.passes[0].lights[0].type, LightType::Directional);
+        EXPECT_FLOAT_EQ(p.passes[0].lights[1].position.z, 0) << "the nearest lamp first";
+    }
+    // No directional light: nothing to cast from.
+    sun.SetActive(false);
+    rs->quality = RenderQuality::ForPreset(QualityPreset::High);
+    EXPECT_FALSE(Plan().shadow.enabled);
+}
+
+// Casters: opaque renderers with castShadows, on the camera's layers, near enough; renderers
+// that do not receive draw in batches of their own.
+TEST_F(PlanFixture, ShadowCastersAndReceivers) {
+    SceneObject& sun = world.CreateObject("Sun");
+    sun.SetEulerAngles({60, 0, 0});
+    sun.AddComponent<Light>().type = LightType::Directional;
+    auto glass = std::make_shared<Material>();
+    glass->blend = BlendMode::Transparent;
+    Box({0, 0, 0});
+    Box({1, 0, 0}).castShadows = false;
+    Box({2, 0, 0}, glass);
+    Box({3, 0, 0}, nullptr, 10);
+    Box({0, 0, 500}); // far past the shadow distance
+    Box({4, 0, 0}).receiveShadows = false;
+    cam->cullingMask = LayerMask(~(1u << 10));
+    const FramePlan p = Plan();
+    ASSERT_TRUE(p.shadow.enabled);
+    size_t casters = 0;
+    for (const DrawBatch& b : p.shadow.casters) {
+        casters += b.models.size();
+        EXPECT_EQ(b.material, nullptr);
+        for (const Mat4& m : b.models)
+            EXPECT_TRUE(m[3].x == 0 || m[3].x == 4) << "x " << m[3].x << " z " << m[3].z;
+    }
+    EXPECT_EQ(casters, 2u);
+    ASSERT_EQ(p.passes[0].opaque.size(), 2u) << "receivers and the one that does not receive";
+    for (const DrawBatch& b : p.passes[0].opaque)
+        EXPECT_EQ(b.receiveShadows, b.models.size() != 1 || b.models[0][3].x != 4);
+}
+
+// The map's matrix: the covered sphere lands in -1..1, and wherever the camera goes a fixed
+// point of the ground keeps its place within a texel, so edges do not crawl.
+TEST(ShadowMatrix, CoversTheSphereAndMovesInWholeTexels) {
+    const Vec3 dir = Normalized(Vec3(0.3f, -1, 0.5f));
+    const int size = 1024;
+    Mat4 m;
+    Vec3 snapped;
+    ASSERT_TRUE(BuildShadowMatrix(dir, {10, 0, 5}, 20, size, m, snapped));
+    const Vec4 c = m * Vec4(snapped, 1);
+    EXPECT_NEAR(c.x, 0, 1e-4);
+    EXPECT_NEAR(c.y, 0, 1e-4);
+    EXPECT_GT(c.z, -1);
+    EXPECT_LT(c.z, 1);
+    EXPECT_LT(Distance(snapped, {10, 0, 5}), 2 * 20.0f / size * 1.5f);
+    const Vec4 ground(3, 0, 7, 1);
+    const Vec4 first = m * ground;
+    for (float step : {0.013f, 0.37f, 1.9f}) {
+        Mat4 moved;
+        ASSERT_TRUE(BuildShadowMatrix(dir, Vec3(10 + step, 0, 5 - step * 0.5f), 20, size, moved, snapped));
+        const Vec4 q = moved * ground;
+        const float texels = (q.x - first.x) * size / 2;
+        EXPECT_NEAR(texels, std::round(texels), 0.02f) << step;
+    }
+    EXPECT_FALSE(BuildShadowMatrix(Vec3(0), {0, 0, 0}, 20, size, m, snapped));
+    EXPECT_FALSE(BuildShadowMatrix(dir, {0, 0, 0}, 20, 0, m, snapped));
 }
 
 TEST_F(PlanFixture, HeadlessFrameDrawsNothingAndHasNoScreenshot) {

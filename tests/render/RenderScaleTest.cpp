@@ -1,6 +1,7 @@
 // Render scale in a real window: a mission drawn at half scale keeps the GUI-sized frame, looks
 // like the full-scale picture, and a run whose governor keeps changing the scale steps the world
-// exactly as a run at full scale. Needs a display; skips with a message when none can be opened.
+// exactly as a run at full scale. The shipped mission's shadow casters at the presets. Needs a display; skips
+// with a message when none can be opened.
 #include "engine/app/Application.h"
 #include "engine/app/SceneManager.h"
 #include "engine/assets/SceneLoader.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -102,6 +104,57 @@ TEST_F(RenderScaleTest, HalfScaleLooksLikeFullScale) {
     const double pixels = double(full.size() / 4);
     EXPECT_GT(differing, 0u) << "half scale should soften edges somewhere";
     EXPECT_LT(diff / pixels, 12.0) << "the same scene, only softer";
+}
+
+// As shipped, mission 0 at the high preset: the moon casts, every figure near the player and the
+// level around them throw shadows, and the first-person weapon (drawn by its own camera) does not.
+TEST_F(RenderScaleTest, ShippedMissionCastsShadowsFromTheFiguresAndLevel) {
+    const auto data =
+        std::filesystem::temp_directory_path() / ("nf_render_shadow_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    AppConfig config;
+    config.contentRoot = NF_CONTENT_DIR;
+    config.dataDir = data;
+    Application app(config);
+    app.world().screen() = Screen::ForWindow(window_.Width(), window_.Height(), 1);
+    ASSERT_TRUE(app.scenes().LoadSceneNow(2));
+    for (int i = 0; i < 5; ++i)
+        app.Frame(1.0f / 60);
+    RenderService& render = app.world().GetOrAddService<RenderService>();
+    render.quality = RenderQuality::ForPreset(QualityPreset::High);
+    FramePlan plan;
+    render.BuildPlan(plan);
+    ASSERT_TRUE(plan.shadow.enabled);
+    std::vector<Vec3> casters;
+    for (const DrawBatch& b : plan.shadow.casters)
+        for (const Mat4& m : b.models)
+            casters.push_back(Vec3(m[3]));
+    auto casts = [&](const MeshRenderer* r) {
+        const Vec3 p = r->object().Position();
+        return std::any_of(casters.begin(), casters.end(), [&](Vec3 c) { return Distance(c, p) < 1e-4f; });
+    };
+    int figures = 0;
+    for (SceneObject* enemy : app.world().FindObjectsWithTag("Enemy")) {
+        if (Distance(enemy->Position(), plan.shadow.center) > plan.shadow.radius * 0.8f) continue;
+        ++figures;
+        for (const MeshRenderer* r : enemy->GetComponentsInChildren<MeshRenderer>())
+            EXPECT_TRUE(casts(r)) << enemy->name << "/" << r->object().name;
+    }
+    EXPECT_GT(figures, 0) << "no figure near the player";
+    for (const MeshRenderer* r : app.world().FindObjectsOfType<MeshRenderer>()) {
+        if (r->IsLive() && r->object().layer == 10) {
+            EXPECT_FALSE(casts(r)) << r->object().name;
+        }
+    }
+    EXPECT_GT(casters.size(), size_t(figures) * 4) << "the level's boxes cast too";
+    for (const CameraPass& pass : plan.passes)
+        EXPECT_EQ(pass.shadowed, !pass.camera->orthographic);
+
+    render.quality = RenderQuality::ForPreset(QualityPreset::Low);
+    render.BuildPlan(plan);
+    EXPECT_FALSE(plan.shadow.enabled);
+    app.world().Clear();
+    std::filesystem::remove_all(data);
 }
 
 } // namespace

@@ -117,9 +117,12 @@ TEST_F(DemoScreenshot, FloorBoxAndMinimapShowWhereTheCamerasPutThem) {
         EXPECT_GT(std::abs(pic.At(int(markerOnMain.x), int(markerOnMain.y)).g - kDemoMarkerColor.g), 0.05f);
     }
 
-    // Instanced: draw calls stay far below the number of renderers.
+    // Instanced: draw calls stay far below the number of renderers (the shadow map's batches and
+    // the full-screen effects' fixed passes aside).
     const RenderStats& st = world.service<RenderService>()->Stats();
-    EXPECT_LT(st.drawCalls, st.renderersDrawn + 4);
+    EXPECT_LT(st.drawCalls - st.shadowDrawCalls - st.effectDrawCalls, st.renderersDrawn + 4);
+    EXPECT_GT(st.shadowDrawCalls, 0);
+    EXPECT_LT(st.shadowDrawCalls, st.renderersDrawn + 2);
     EXPECT_EQ(st.cameras, 2);
     EXPECT_GT(st.particles, 0);
 }

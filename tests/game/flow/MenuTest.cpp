@@ -1,5 +1,6 @@
 // Menus, mission choice, button locks, mission activation and the loading bar.
 
+#include "engine/nav/NavMesh.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MenuManager.h"
@@ -7,6 +8,7 @@
 #include "game/flow/SceneLoading.h"
 #include "tests/game/flow/FlowFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -301,6 +303,39 @@ TEST_F(MenuTest, AMissionButtonLoadsTheMissionSceneWithTheBar) {
     EXPECT_EQ(app().scenes().ActiveSceneIndex(), scene::Missions);
     Frames(2);
     EXPECT_EQ(world().FindObjectOfType<LevelManager>()->currentMission, 1);
+    EXPECT_EQ(log().ErrorCount(), 0);
+}
+
+// Loaded behind the loading screen, every mission's navigation mesh is built as a stage of the
+// load from the mission that will show, and the first frames take it instead of building.
+TEST_F(MenuTest, EachMissionsNavMeshIsBuiltAsALoadStage) {
+    // The first load starts from a menu whose world has never had a navigation service.
+    size_t missions = 1;
+    for (size_t m = 0; m < missions; ++m) {
+        settings().SetInt(key::SelectedLevel, int(m));
+        ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+        Frames(2);
+        auto load = app().scenes().LoadSceneAsync(scene::Missions);
+        std::vector<std::string> stages;
+        float navProgress = -1;
+        for (int f = 0; f < 60 && !load->isDone(); ++f) {
+            if (stages.empty() || stages.back() != load->stage()) stages.push_back(load->stage());
+            if (load->stage() == "navigation mesh") navProgress = load->progress();
+            Frames(1);
+        }
+        ASSERT_TRUE(load->isDone() && !load->failed()) << "mission " << m;
+        EXPECT_NE(std::find(stages.begin(), stages.end(), "navigation mesh"), stages.end())
+            << "mission " << m;
+        EXPECT_GT(navProgress, 0.3f) << "the bar is part way when the mesh is built";
+        EXPECT_LT(navProgress, 0.9f);
+        Frames(2);
+        auto* nav = world().service<NavMeshService>();
+        ASSERT_NE(nav, nullptr);
+        ASSERT_TRUE(nav->HasMesh()) << "mission " << m;
+        EXPECT_TRUE(nav->LastBuild().prepared) << "mission " << m << ": the forecast missed, built in play";
+        missions = world().FindObjectOfType<LevelManager>()->missions.size();
+    }
+    EXPECT_GE(missions, 7u);
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 

@@ -1,6 +1,7 @@
 // Hit points on the real player template: damage, death, healing into the score,
 // regeneration, the HUD, fall damage rounding and the view shake.
 #include "engine/audio/AudioService.h"
+#include "engine/render/RenderService.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "game/flow/ScoreManager.h"
@@ -185,6 +186,26 @@ TEST_F(HealthScriptTest, DamageOverlayFadesOverTwoSeconds) {
     Seconds(1.1);
     EXPECT_LE(overlayAlpha(), 0.0f);
     EXPECT_GT(overlayAlpha(), -0.02f) << "the overlay is still drawn, invisibly";
+}
+
+// Beside the overlay the picture flashes red for a moment, harder for a harder hit, and the flash
+// fades in real time, so it ends even when a death stops the game's clock.
+TEST_F(HealthScriptTest, AHitFlashesThePictureBrieflyHarderForHarderHits) {
+    RenderService& render = world().GetOrAddService<RenderService>();
+    EXPECT_EQ(render.FlashNow().a, 0);
+    health->PlayerDamage(5);
+    const float light = render.FlashNow().a;
+    EXPECT_GT(light, 0.1f);
+    EXPECT_GT(render.FlashNow().r, render.FlashNow().g + 0.5f);
+    health->PlayerDamage(40);
+    EXPECT_GT(render.FlashNow().a, light);
+    Frames(12);
+    EXPECT_GT(render.FlashNow().a, 0);
+    EXPECT_LT(render.FlashNow().a, light);
+    health->PlayerDamage(200); // dead: time stands still
+    EXPECT_EQ(world().time().timeScale, 0);
+    Frames(30);
+    EXPECT_EQ(render.FlashNow().a, 0);
 }
 
 TEST_F(HealthScriptTest, ShakeMovesTheViewNodeForAboutOneSecond) {
