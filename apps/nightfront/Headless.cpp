@@ -6,6 +6,7 @@
 #include "engine/app/FrameStats.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioService.h"
+#include "engine/core/CharConv.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputTimeline.h"
 
@@ -19,7 +20,7 @@ namespace nf {
 namespace {
 std::string ShortestNumber(double v) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = ToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 } // namespace

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 extern char** environ;
 
@@ -83,6 +86,19 @@ bool AppServices::OpenUrl(std::string_view url) {
         world_.log().Error("app: refused to open \"" + Printable(url) + "\": not a plain scheme:address");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the page a new tab opens it. Only https: a javascript: address would run in the page.
+    if (!IsHttpsAddress(url)) {
+        world_.log().Error("app: refused to open \"" + Printable(url) +
+                           "\" in the browser: not an https address");
+        return false;
+    }
+    const std::string address(url);
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, address.c_str());
+    ++opened_;
+    world_.log().Info("app: opening " + address);
+    return true;
+#else
     std::string program = opener_;
     std::string arg(url);
     char* argv[] = {program.data(), arg.data(), nullptr};
@@ -96,6 +112,7 @@ bool AppServices::OpenUrl(std::string_view url) {
     ++opened_;
     world_.log().Info("app: opening " + arg);
     return true;
+#endif
 }
 
 bool AppServices::IsHttpsAddress(std::string_view url) {

@@ -92,6 +92,18 @@ private:
     bool inObject_ = false;
 };
 
+// A rename that never replaces a file; ENOSYS where the C library has none (the web build).
+int RenameNoReplace(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -310,7 +322,7 @@ void SettingsStore::KeepAside(const std::string& reason) {
     int err = 0;
     for (int n = 1; n < 10000; ++n) {
         std::string candidate = base + std::to_string(n);
-        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+        if (RenameNoReplace(file_.c_str(), candidate.c_str()) == 0) {
             aside = candidate;
             break;
         }
@@ -419,6 +431,7 @@ void SettingsStore::Save() {
                    std::strerror(err) + "); the change may not survive a power cut");
     }
     if (dfd >= 0) ::close(dfd);
+    if (savedHook_) savedHook_();
 }
 
 } // namespace nf

@@ -48,6 +48,9 @@ public:
     bool ReadOnly() const { return !readOnlyReason_.empty(); }
 
     void SetFaultHook(FaultHook hook) { hook_ = std::move(hook); }
+    // Runs after every save that replaced the file: the web build copies the folder into the
+    // browser's storage there.
+    void SetSavedHook(std::function<void()> hook) { savedHook_ = std::move(hook); }
 
     // $XDG_DATA_HOME/nightfront, else $HOME/.local/share/nightfront, else ./data.
     static std::filesystem::path DefaultDataDir();
@@ -70,6 +73,7 @@ private:
     Log& log_;
     std::map<std::string, int, std::less<>> values_;
     FaultHook hook_;
+    std::function<void()> savedHook_;
     bool saved_ = true;
     int lockFd_ = -1;
     std::string readOnlyReason_;

@@ -1,5 +1,7 @@
 #include "engine/core/Format.h"
 
+#include "engine/core/CharConv.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -23,7 +25,7 @@ using Buffer = std::array<char, 400>;
 // would print 1e15f as "999999986991104" rather than "1000000000000000".
 template <typename T> std::string Shortest(T v) {
     Buffer sci;
-    auto res = std::to_chars(sci.data(), sci.data() + sci.size(), v, std::chars_format::scientific);
+    auto res = ToCharsScientific(sci.data(), sci.data() + sci.size(), v);
     std::string_view s(sci.data(), static_cast<size_t>(res.ptr - sci.data()));
     size_t e = s.find('e');
     const char* exp = s.data() + e + 1;
@@ -61,7 +63,7 @@ std::string FormatFixed(double v, int decimals) {
     if (!std::isfinite(v)) return NonFinite(v);
     decimals = std::clamp(decimals, 0, 20);
     Buffer buf;
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
+    auto res = ToCharsFixed(buf.data(), buf.data() + buf.size(), v, decimals);
     std::string out(buf.data(), res.ptr);
     if (out[0] == '-' && out.find_first_of("123456789") == std::string::npos) out.erase(0, 1);
     return out;

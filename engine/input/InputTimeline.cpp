@@ -1,5 +1,6 @@
 #include "engine/input/InputTimeline.h"
 
+#include "engine/core/CharConv.h"
 #include "engine/core/JsonText.h"
 
 #include <algorithm>
@@ -238,10 +239,9 @@ private:
 // The shortest decimal that reads back as the same float, so a recorded 0.3f is written "0.3".
 double WritableFloat(float f) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    auto res = ToChars(buf, buf + sizeof buf, f);
     double d = 0;
-    if (res.ec == std::errc() && std::from_chars(buf, res.ptr, d).ec == std::errc() && float(d) == f)
-        return d;
+    if (res.ec == std::errc() && ParseDouble(buf, res.ptr, d) && float(d) == f) return d;
     return double(f); // exact, always reads back
 }
 

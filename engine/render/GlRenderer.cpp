@@ -121,7 +121,7 @@ bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& 
 }
 
 bool GlRenderer::Init(std::string& error) {
-    if (epoxy_gl_version() < 33) {
+    if (!GlContextUsable()) {
         error = "OpenGL 3.3 is not available";
         return false;
     }

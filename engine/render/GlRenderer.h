@@ -3,9 +3,8 @@
 // FramePlan into an offscreen scene framebuffer that Present() copies to the window (so
 // hidden windows under a virtual display still produce readable pictures).
 
+#include "engine/render/GlApi.h"
 #include "engine/render/RenderService.h"
-
-#include <epoxy/gl.h>
 
 #include <cstdint>
 #include <string>

@@ -4,6 +4,9 @@
 #include "engine/scene/World.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <cstdlib>
 
 namespace nf {
@@ -55,9 +58,16 @@ bool Window::Open(const std::string& title, int width, int height, const WindowO
     }
     if (!InitVideo(error_)) return false;
     sdlVideo_ = true;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -141,6 +151,13 @@ float Window::PixelsPerMm() const {
         const float v = std::strtof(dpi, nullptr);
         if (v >= 30 && v <= 2000) return v / 25.4f;
     }
+#ifdef __EMSCRIPTEN__
+    // Browsers tell no density. A CSS pixel is about 1/96 inch on a desktop and about 1/160 inch
+    // on a phone or tablet (a coarse pointer).
+    return float(EM_ASM_DOUBLE({
+        return window.devicePixelRatio * (window.matchMedia("(pointer: coarse)").matches ? 160 : 96) / 25.4;
+    }));
+#endif
     const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
     float ddpi = 0;
     if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 0;

@@ -14,7 +14,19 @@
 // routines of a component from inside one of them ends that one too, at its next wait:
 // a frame is never destroyed while it runs.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The web build's standard library keeps the coroutine types in std::experimental only.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace std
+#endif
 #include <cstdint>
 #include <memory>
 #include <vector>

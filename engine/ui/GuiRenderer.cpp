@@ -1,10 +1,10 @@
 #include "engine/ui/GuiRenderer.h"
 
+#include "engine/render/GlApi.h"
 #include "engine/scene/AssetCache.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <stb_image.h>
 
@@ -65,7 +65,7 @@ GlState& StateFor(void* glContext, Log& log) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    ImGui_ImplOpenGL3_Init("#version 330");
+    ImGui_ImplOpenGL3_Init(detail::GlslVersionLine());
     ImGui::SetCurrentContext(previous);
     states.emplace(glContext, s);
     return *s;
