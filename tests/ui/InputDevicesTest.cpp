@@ -1,30 +1,16 @@
 #include "engine/input/devices/InputDevices.h"
 
+#include "tests/common/SdlEvents.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace nf {
 namespace {
 
-SDL_Event Key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = sc;
-    return e;
-}
-SDL_Event PadButton(SDL_GameControllerButton b, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = uint8_t(b);
-    return e;
-}
-SDL_Event PadAxis(SDL_GameControllerAxis a, int16_t v) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = uint8_t(a);
-    e.caxis.value = v;
-    return e;
-}
+using testing::Key;
+using testing::PadAxis;
+using testing::PadButton;
 
 class Devices : public ::testing::Test {
 protected:

@@ -21,6 +21,8 @@
 #include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/flow/FlowFixture.h"
 
+#include "tests/common/SdlEvents.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -33,35 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SDL_Event PadButton(SDL_GameControllerButton b, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = uint8_t(b);
-    return e;
-}
-SDL_Event PadAxis(SDL_GameControllerAxis a, int16_t v) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = uint8_t(a);
-    e.caxis.value = v;
-    return e;
-}
-SDL_Event MouseMotion(int dx, int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    e.motion.x = 600;
-    e.motion.y = 300;
-    return e;
-}
-
-SDL_Event Key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = sc;
-    return e;
-}
 SDL_Event RightButton(bool down) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

@@ -6,6 +6,8 @@
 #include "game/player/USE.h"
 #include "tests/game/vehicles/VehicleFixture.h"
 
+#include "tests/common/SdlEvents.h"
+
 #include <SDL.h>
 
 #include <memory>
@@ -13,20 +15,6 @@
 
 namespace nf::testing {
 namespace {
-
-SDL_Event PadAxis(SDL_GameControllerAxis a, int16_t v) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = uint8_t(a);
-    e.caxis.value = v;
-    return e;
-}
-SDL_Event PadButton(SDL_GameControllerButton b, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = uint8_t(b);
-    return e;
-}
 
 class ControllerDrive : public VehicleFixture {
 protected:
