@@ -43,7 +43,7 @@ TEST_P(RichTextCases, SplitsIntoRuns) {
 const Color kRed{1, 0, 0, 1};
 const Color kHalfGreen{0, 1, 0, 128.0f / 255};
 const Color kYellow{1, 1, 0, 1};
-const Color kUnityGreen{0, 128.0f / 255, 0, 1};
+const Color kNamedGreen{0, 128.0f / 255, 0, 1};
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, RichTextCases,
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"hex6", "<color=#FF0000>Hit</color>", {{"Hit", kRed}}},
         Case{"hex8", "<color=#00FF0080>ok</color>", {{"ok", kHalfGreen}}},
         Case{"named", "a <color=yellow>b</color> c", {{"a ", kWhite}, {"b", kYellow}, {" c", kWhite}}},
-        Case{"namedGreenIsDark", "<color=green>g</color>", {{"g", kUnityGreen}}},
+        Case{"namedGreenIsDark", "<color=green>g</color>", {{"g", kNamedGreen}}},
         Case{"bold", "<b>Level 3</b>", {{"Level 3", kWhite, 16, true}}},
         Case{"size", "<size=40>BIG</size>x", {{"BIG", kWhite, 40}, {"x", kWhite}}},
         Case{"nested", "<b><color=red>x</color>y</b>", {{"x", kRed, 16, true}, {"y", kWhite, 16, true}}},
