@@ -11,6 +11,7 @@
 #include "game/player/PlayerSpawner.h"
 #include "game/weapons/WeaponScriptNEW.h"
 #include "game/world/LandMineDamage.h"
+#include "tests/common/GameRun.h"
 #include "tests/game/flow/FlowFixture.h"
 
 #include <unistd.h>
@@ -144,17 +145,9 @@ TEST_F(Minefield, TheHeadlessBotRunCompletesTheMission) {
         std::string(NF_NIGHTFRONT) +
         " --headless --scene 2 --bot --seconds 240 --set SelectedLevel=" + std::to_string(m) +
         " --set LevelReached=" + std::to_string(m) + " --data-dir " + dir.string() + " 2>/dev/null";
-    std::string summary;
-    int errorLines = 0;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[8192];
-        while (std::fgets(buf, sizeof buf, p)) {
-            const std::string line = buf;
-            if (line.rfind("error: ", 0) == 0) ++errorLines;
-            if (line.rfind("{\"frames\"", 0) == 0) summary = line;
-        }
-        ::pclose(p);
-    }
+    const GameRunOutput run = ReadGameRun(cmd);
+    const std::string& summary = run.summary;
+    const int errorLines = run.errorLines;
     std::filesystem::remove_all(dir);
     ASSERT_FALSE(summary.empty());
     EXPECT_EQ(errorLines, 0) << summary;

@@ -1,6 +1,8 @@
 // The windowed game keeps its debug lines off the player's terminal: they go to a log file in the
 // data folder, word for word as the headless runner prints them, unless --verbose is given.
 
+#include "tests/common/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,13 +16,6 @@ namespace nf::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 struct Output {
     std::string out, err;

@@ -6,6 +6,7 @@
 #include "game/conventions/Conventions.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "tests/common/GameRun.h"
 #include "tests/game/flow/FlowFixture.h"
 
 #include <unistd.h>
@@ -32,18 +33,9 @@ struct RunResult {
 };
 
 RunResult RunGame(const std::string& args) {
-    const std::string cmd = std::string(NF_NIGHTFRONT) + " --headless --scene 2 " + args + " 2>/dev/null";
-    RunResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[8192];
-    while (std::fgets(buf, sizeof buf, p)) {
-        std::string line = buf;
-        if (line.rfind("error: ", 0) == 0) ++r.errorLines;
-        if (line.rfind("{\"frames\"", 0) == 0) r.last = line;
-    }
-    ::pclose(p);
-    return r;
+    const GameRunOutput run =
+        ReadGameRun(std::string(NF_NIGHTFRONT) + " --headless --scene 2 " + args + " 2>/dev/null");
+    return {run.summary, run.errorLines};
 }
 
 // The settings a mission run starts from: mission m selected and reached, some coins banked.

@@ -14,6 +14,7 @@
 #include "game/player/Ladder.h"
 #include "game/player/PoolTrigger.h"
 #include "game/player/UseLadder.h"
+#include "tests/common/GameRun.h"
 #include "tests/game/flow/FlowFixture.h"
 
 #include <unistd.h>
@@ -193,17 +194,10 @@ TEST_F(WaterworksMission, TheBuiltGamesBotCompletesIt) {
                             " --headless --scene 2 --set SelectedLevel=" + std::to_string(m) +
                             " --set LevelReached=" + std::to_string(m) + " --data-dir " + dir.string() +
                             " --bot --seconds 240 2>/dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string last;
-    int errorLines = 0;
-    char buf[8192];
-    while (std::fgets(buf, sizeof buf, p)) {
-        const std::string line = buf;
-        if (line.rfind("error: ", 0) == 0) ++errorLines;
-        if (line.rfind("{\"frames\"", 0) == 0) last = line;
-    }
-    ::pclose(p);
+    const GameRunOutput run = ReadGameRun(cmd);
+    ASSERT_TRUE(run.started);
+    const std::string& last = run.summary;
+    const int errorLines = run.errorLines;
     std::filesystem::remove_all(dir);
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(errorLines, 0) << last;

@@ -8,6 +8,7 @@
 #include "game/player/MouseLook.h"
 #include "game/player/USE.h"
 #include "game/weapons/WeaponScriptNEW.h"
+#include "tests/common/GameRun.h"
 #include "tests/game/flow/FlowFixture.h"
 #include "tests/game/range/RangeFixture.h"
 
@@ -226,17 +227,10 @@ TEST(RangeHeadless, TheBotFinishesARunInTheBuiltGame) {
     const std::string dump = " --dump Range/StartConsole:TargetManager.";
     const std::string cmd = std::string(NF_NIGHTFRONT) + " --headless --scene 1 --bot --seconds 120" + dump +
                             "state" + dump + "kills" + dump + "headshots 2>/dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string last;
-    int errors = 0;
-    char buf[8192];
-    while (std::fgets(buf, sizeof buf, p)) {
-        const std::string line = buf;
-        errors += line.rfind("error: ", 0) == 0;
-        if (line.rfind("{\"frames\"", 0) == 0) last = line;
-    }
-    ::pclose(p);
+    const GameRunOutput run = ReadGameRun(cmd);
+    ASSERT_TRUE(run.started);
+    const std::string& last = run.summary;
+    const int errors = run.errorLines;
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(errors, 0);
     EXPECT_NE(last.find("\"errors\":0"), std::string::npos) << last;

@@ -5,6 +5,8 @@
 
 #include "engine/render/Texture.h"
 
+#include "tests/common/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,13 +21,6 @@ namespace nf::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 class RangeWindow : public ::testing::Test {
 protected:
