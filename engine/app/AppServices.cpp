@@ -20,20 +20,6 @@ bool IsLetter(char c) {
 bool IsWordChar(char c) {
     return IsLetter(c) || (c >= '0' && c <= '9') || c == '_';
 }
-std::string Printable(std::string_view s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
 } // namespace
 
 AppServices::~AppServices() {
@@ -58,7 +44,7 @@ bool AppServices::IsValidApplicationIdentifier(std::string_view id) {
 
 bool AppServices::SetApplicationIdentifier(std::string_view id) {
     if (!IsValidApplicationIdentifier(id)) {
-        world_.log().Error("app: application identifier \"" + Printable(id) +
+        world_.log().Error("app: application identifier \"" + std::string(id) +
                            "\" is not of the form name.name[.name...]; the store page stays closed");
         identifier_.clear();
         return false;
@@ -83,13 +69,13 @@ bool AppServices::IsAcceptableUrl(std::string_view url) {
 
 bool AppServices::OpenUrl(std::string_view url) {
     if (!IsAcceptableUrl(url)) {
-        world_.log().Error("app: refused to open \"" + Printable(url) + "\": not a plain scheme:address");
+        world_.log().Error("app: refused to open \"" + std::string(url) + "\": not a plain scheme:address");
         return false;
     }
 #ifdef __EMSCRIPTEN__
     // In the page a new tab opens it. Only https: a javascript: address would run in the page.
     if (!IsHttpsAddress(url)) {
-        world_.log().Error("app: refused to open \"" + Printable(url) +
+        world_.log().Error("app: refused to open \"" + std::string(url) +
                            "\" in the browser: not an https address");
         return false;
     }
@@ -137,7 +123,8 @@ bool AppServices::OpenStorePage(std::string_view prefix) {
     const std::string url = std::string(prefix) + identifier_;
     // A scene names the prefix; only a web address may come of it, never a file or another handler.
     if (!IsHttpsAddress(url)) {
-        world_.log().Error("app: store link \"" + Printable(url) + "\" is not an https address; not opened");
+        world_.log().Error("app: store link \"" + std::string(url) +
+                           "\" is not an https address; not opened");
         return false;
     }
     return OpenUrl(url);
