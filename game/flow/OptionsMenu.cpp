@@ -75,6 +75,17 @@ std::string OptionsMenu::ActionLabel(const std::string& action) {
     return action;
 }
 
+std::string OptionsMenu::PadLabel(const std::string& button) {
+    static const std::pair<const char*, const char*> labels[] = {
+        {"LeftShoulder", "LB"},      {"RightShoulder", "RB"},        {"LeftTrigger", "LT"},
+        {"RightTrigger", "RT"},      {"LeftStick", "L-stick click"}, {"RightStick", "R-stick click"},
+        {"DPadUp", "D-pad up"},      {"DPadDown", "D-pad down"},     {"DPadLeft", "D-pad left"},
+        {"DPadRight", "D-pad right"}};
+    for (const auto& [name, label] : labels)
+        if (button == name) return label;
+    return button;
+}
+
 std::vector<OptionsMenu::Row> OptionsMenu::Rows() const {
     std::vector<Row> rows;
     OptionsService* service = OptionsService::Of(const_cast<World&>(world()));
@@ -86,7 +97,12 @@ std::vector<OptionsMenu::Row> OptionsMenu::Rows() const {
                 keys += (keys.empty() ? "" : ", ") + k;
             if (b.name == "Fire") keys += keys.empty() ? "Left mouse" : ", left mouse";
             if (b.name == "Fire2") keys += keys.empty() ? "Right mouse" : ", right mouse";
-            rows.push_back({ActionLabel(b.name), keys.empty() ? "(none)" : keys, nullptr, b.name});
+            std::string pad;
+            for (const std::string& p : b.pad)
+                pad += (pad.empty() ? "" : ", ") + PadLabel(p);
+            if (b.latches && !pad.empty()) pad += " (on/off)";
+            rows.push_back({ActionLabel(b.name), keys.empty() ? "(none)" : keys, nullptr, b.name,
+                            pad.empty() ? "(none)" : pad});
         }
         return rows;
     }
@@ -95,20 +111,44 @@ std::vector<OptionsMenu::Row> OptionsMenu::Rows() const {
     return rows;
 }
 
-void OptionsMenu::StartCapture(const std::string& action) {
+void OptionsMenu::StartCapture(const std::string& action, bool pad) {
     auto& bindings = KeyBindingsService::Of(world());
-    (void)bindings.TakeKeyPressed(); // the press that chose the row is not the new key
+    // The press that chose the row is not the new key or button.
+    (void)bindings.TakeKeyPressed();
+    (void)bindings.TakePadPressed();
     capturing_ = action;
+    capturePad_ = pad;
     message_.clear();
 }
 
 void OptionsMenu::Capture() {
-    const std::string key = KeyBindingsService::Of(world()).TakeKeyPressed();
-    if (key.empty()) return;
+    auto& bindings = KeyBindingsService::Of(world());
+    const std::string key = bindings.TakeKeyPressed();
+    const std::string button = bindings.TakePadPressed();
+    // Cancel is the way back on a controller, so it never becomes a binding from here; a
+    // swap can still hand its button to an action.
+    const bool cancel =
+        key == "Escape" || (Gui::Of(world()).Nav().cancel && (capturePad_ || !button.empty()));
+    if (cancel) {
+        capturing_.clear();
+        return;
+    }
+    if (capturePad_ ? button.empty() : key.empty()) return;
     const std::string action = std::exchange(capturing_, std::string());
-    if (key == "Escape") return; // leaves the binding as it was
-    const std::string loser = KeyBindingsService::Of(world()).Rebind(action, key);
-    if (!loser.empty()) message_ = key + " moved from " + ActionLabel(loser) + " to " + ActionLabel(action);
+    if (!capturePad_) {
+        const std::string loser = bindings.Rebind(action, key);
+        if (!loser.empty())
+            message_ = key + " moved from " + ActionLabel(loser) + " to " + ActionLabel(action);
+        return;
+    }
+    if (const std::string owner = bindings.PadReservedBy(button); !owner.empty()) {
+        message_ = PadLabel(button) + " is kept for " + ActionLabel(owner) + "; " + ActionLabel(action) +
+                   " stays as it was";
+        return;
+    }
+    const std::string loser = bindings.RebindPad(action, button);
+    if (!loser.empty())
+        message_ = PadLabel(button) + " moved from " + ActionLabel(loser) + " to " + ActionLabel(action);
 }
 
 bool OptionsMenu::AnyOpen(const World& world) {
@@ -197,11 +237,13 @@ void OptionsMenu::OnGUI() {
         } else if (focusRow_ >= 0 && focusRow_ < n && dx != 0 && items[size_t(focusRow_)].option) {
             const OptionInfo& o = *items[size_t(focusRow_)].option;
             Step(o, dx, o.kind != OptionInfo::Kind::Percent);
+        } else if (focusRow_ >= 0 && focusRow_ < n && dx != 0) {
+            keyColumn_ = dx > 0 ? 1 : 0;
         }
         if (nav.submit && focusRow_ >= 0 && focusRow_ < n) {
             const Row& row = items[size_t(focusRow_)];
             if (!row.option)
-                StartCapture(row.action);
+                StartCapture(row.action, keyColumn_ == 1);
             else if (row.option->kind != OptionInfo::Kind::Percent)
                 Step(*row.option, 1, true);
         }
@@ -238,7 +280,10 @@ void OptionsMenu::OnGUI() {
     }
 
     // Option rows, in one column or two on a wide screen.
-    const float top = tabsY + rowH + 24;
+    const bool keysPage = Pages()[size_t(page)] == "Keys";
+    // The Keys page heads its two columns of buttons.
+    const float headH = keysPage && n > 0 ? float(font) + 8 : 0.0f;
+    const float top = tabsY + rowH + 24 + headH;
     const float bottomY = H - rowH - 16;
     const int columns = W >= 1100 ? 2 : 1;
     const float gap = 24;
@@ -246,9 +291,25 @@ void OptionsMenu::OnGUI() {
     const int perColumn = std::max(1, int((bottomY - 12 - top) / (rowH + 10)));
     const int capacity = perColumn * columns;
     const int first = focusRow_ >= capacity ? std::min(focusRow_ - capacity + 1, n - capacity) : 0;
-    if (n == 0 && Pages()[size_t(page)] == "Keys")
-        g.Label({margin, top, W - 2 * margin, rowH}, "Keys are bound with a keyboard, in the game's window.",
+    if (n == 0 && keysPage)
+        g.Label({margin, top, W - 2 * margin, rowH},
+                "Keys and controller buttons are bound in the game's window.",
                 OptionsStyle(g.skin().label, font, TextAnchor::MiddleCenter));
+    // A key row: the action, then its key and its controller button, each a button that waits
+    // for the new one.
+    auto keyRects = [&](float x, float y) {
+        const float w = colW * 0.3f - 6;
+        return std::pair<GuiRect, GuiRect>{{x + colW * 0.38f, y + 4, w, rowH - 8},
+                                           {x + colW * 0.38f + w + 6, y + 4, w, rowH - 8}};
+    };
+    if (headH > 0)
+        for (int c = 0; c < columns && c * perColumn < n; ++c) {
+            const auto [keyRect, padRect] = keyRects(margin + float(c) * (colW + gap), top - headH);
+            const GuiStyle head =
+                OptionsStyle(g.skin().label, std::max(16, font - 6), TextAnchor::MiddleCenter);
+            g.Label({keyRect.x, top - headH, keyRect.width, headH}, "KEYBOARD", head);
+            g.Label({padRect.x, top - headH, padRect.width, headH}, "CONTROLLER", head);
+        }
     for (int i = first; i < n && i < first + capacity; ++i) {
         const Row& item = items[size_t(i)];
         const int slot = i - first;
@@ -256,21 +317,31 @@ void OptionsMenu::OnGUI() {
         const float y = top + float(slot % perColumn) * (rowH + 10);
         const GuiRect row{x, y, colW, rowH};
         g.Box(row, "", OptionsStyle(g.skin().box, 0, TextAnchor::MiddleLeft, {1, 1, 1, 0.06f}));
-        g.Label({x + 12, y, colW * 0.48f, rowH}, item.label,
+        g.Label({x + 12, y, colW * (item.option ? 0.48f : 0.36f), rowH}, item.label,
                 OptionsStyle(g.skin().label, font, TextAnchor::MiddleLeft));
         const float ctrlX = x + colW * 0.5f, ctrlW = colW * 0.5f - 8;
         if (!item.option) {
-            // A key binding: one button; pressing it waits for the new key.
-            const GuiRect keyRect{ctrlX, y + 4, ctrlW, rowH - 8};
-            const bool waiting = capturing_ == item.action;
-            if (g.Button(keyRect, waiting ? "Press a key..." : item.value,
-                         OptionsStyle(g.skin().button, font, TextAnchor::MiddleCenter,
-                                      waiting ? kTabOn : kButton)) &&
+            const auto [keyRect, padRect] = keyRects(x, y);
+            const bool waitingKey = capturing_ == item.action && !capturePad_;
+            const bool waitingPad = capturing_ == item.action && capturePad_;
+            const int keyFont = std::max(16, font - 4);
+            if (g.Button(keyRect, waitingKey ? "Press a key..." : item.value,
+                         OptionsStyle(g.skin().button, keyFont, TextAnchor::MiddleCenter,
+                                      waitingKey ? kTabOn : kButton)) &&
                 !capturing) {
-                StartCapture(item.action);
+                StartCapture(item.action, false);
                 focusRow_ = i;
+                keyColumn_ = 0;
             }
-            if (focusShown_ && focusRow_ == i) FocusFrame(g, row);
+            if (g.Button(padRect, waitingPad ? "Press a button..." : item.pad,
+                         OptionsStyle(g.skin().button, keyFont, TextAnchor::MiddleCenter,
+                                      waitingPad ? kTabOn : kButton)) &&
+                !capturing) {
+                StartCapture(item.action, true);
+                focusRow_ = i;
+                keyColumn_ = 1;
+            }
+            if (focusShown_ && focusRow_ == i) FocusFrame(g, keyColumn_ == 1 ? padRect : keyRect);
             continue;
         }
         const OptionInfo& info = *item.option;
@@ -311,10 +382,13 @@ void OptionsMenu::OnGUI() {
         g.Label(valueRect, item.value, OptionsStyle(g.skin().label, font, TextAnchor::MiddleCenter));
         if (focusShown_ && focusRow_ == i) FocusFrame(g, row);
     }
-    if (capturing || !message_.empty())
+    if (!capturing_.empty() || !message_.empty())
         g.Label({margin, bottomY - rowH * 0.7f, W - 2 * margin, rowH * 0.6f},
-                capturing ? "Press the key for " + ActionLabel(capturing_) + " (Escape leaves it as it was)"
-                          : message_,
+                capturing_.empty() ? message_
+                : capturePad_
+                    ? "Press the controller button for " + ActionLabel(capturing_) +
+                          " (B or Escape leaves it as it was)"
+                    : "Press the key for " + ActionLabel(capturing_) + " (Escape leaves it as it was)",
                 OptionsStyle(g.skin().label, std::max(16, font - 4), TextAnchor::MiddleCenter));
 
     // Bottom row.

@@ -36,10 +36,14 @@ public:
     // True while any options screen of the world shows.
     static bool AnyOpen(const World& world);
 
-    // The key binding waiting for a key press, or empty.
+    // The binding waiting for a key press (or, with CapturingPad, a controller button), or
+    // empty. Escape, or the menu's Cancel (B, Backspace) while waiting for a controller button,
+    // leaves it as it was; a controller button kept for play (Start pauses) is refused.
     const std::string& Capturing() const { return capturing_; }
+    bool CapturingPad() const { return capturePad_; }
     const std::string& Message() const { return message_; }
     static std::string ActionLabel(const std::string& action);
+    static std::string PadLabel(const std::string& button); // "RT", "D-pad up"
 
 private:
     struct Row {
@@ -47,17 +51,20 @@ private:
         std::string value;
         const OptionInfo* option = nullptr; // or a key binding:
         std::string action;
+        std::string pad; // a binding's controller buttons
     };
     std::vector<Row> Rows() const;
     void Step(const OptionInfo& info, int direction, bool wrap);
     void OpenLayoutEditor(TouchLayoutEditor& editor);
-    void StartCapture(const std::string& action);
+    void StartCapture(const std::string& action, bool pad);
     void Capture();
 
     int focusRow_ = 0;
     int focusColumn_ = 0; // in the tab row and the bottom row
     bool focusShown_ = false;
+    int keyColumn_ = 0; // on the Keys page: 0 the key, 1 the controller button
     std::string capturing_;
+    bool capturePad_ = false;
     std::string message_; // what the last rebinding moved
 };
 

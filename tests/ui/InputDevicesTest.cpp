@@ -232,10 +232,14 @@ TEST(DeviceMap, BadEntriesAreReportedAndLeftOut) {
     InputDevices devices(input);
     Log log;
     EXPECT_TRUE(devices.ParseMap(R"({"keyAxes":[{"name":"Vertical","positive":["NotAKey"]}],
-        "buttons":[{"name":"Fire","pointer":7},{"keys":["E"]}],
+        "buttons":[{"name":"Fire","pointer":7},{"keys":["E"]},{"name":"Jump","controller":["Z"]},
+                   {"name":"Run","latch":["Knee"]},{"name":"Submit","menu":"yes"}],
         "stickAxes":[{"name":"Mouse X","stick":"Nose"}]})",
                                  "map.json", log));
-    EXPECT_EQ(log.ErrorCount(), 4);
+    EXPECT_EQ(log.ErrorCount(), 7);
+    EXPECT_TRUE(log.Contains("buttons[2]: bad field \"controller\""));
+    EXPECT_TRUE(log.Contains("buttons[3]: bad field \"latch\""));
+    EXPECT_TRUE(log.Contains("buttons[4]: bad field \"menu\""));
     EXPECT_TRUE(log.Contains("map.json: keyAxes[0]: bad field \"positive\""));
     EXPECT_TRUE(log.Contains("buttons[0]: bad field \"pointer\""));
     EXPECT_TRUE(log.Contains("stickAxes[0]: bad field \"stick\""));

@@ -110,6 +110,11 @@ const char* kControllerButtons[] = {"A",
                                     "DPadRight"};
 const char* kControllerAxes[] = {"LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
 
+bool IsPadButton(const std::string& name) {
+    const auto& all = InputDevices::PadButtonNames();
+    return std::find(all.begin(), all.end(), name) != all.end();
+}
+
 struct KeyAxis {
     std::string name;
     std::vector<std::string> positive, negative;
@@ -124,6 +129,11 @@ struct ButtonBinding {
     std::vector<std::string> controller; // controller button or trigger names
     std::vector<std::string> latch;      // controller buttons that switch it on and off
     bool latched = false;
+    bool latches = false; // the map gave it latch buttons: its pad buttons are those
+    bool menu = false;    // read only by menus, so playing actions may share its pad buttons
+    std::vector<std::string> defaultPad;
+    std::vector<std::string>& Pad() { return latches ? latch : controller; }
+    const std::vector<std::string>& Pad() const { return latches ? latch : controller; }
 };
 struct MouseAxis {
     std::string name;
@@ -156,6 +166,7 @@ struct InputDevices::Impl {
     std::set<std::string> keysHeld;
     std::set<std::string, std::less<>> keyTargets; // key names fed only through a button's "key"
     std::string keyPressed;                        // for TakeKeyPressed
+    std::string padPressed;                        // for TakePadPressed
     std::set<std::string> padHeld;                 // controller buttons and triggers past half way
     std::map<std::string, float> sticks;
     std::map<int, SDL_GameController*> pads;
@@ -287,9 +298,24 @@ bool InputDevices::ParseMap(std::string_view text, std::string_view file, Log& l
             bad("buttons", i, "group");
             continue;
         }
+        if (e.contains("menu") && !e["menu"].is_boolean()) {
+            bad("buttons", i, "menu");
+            continue;
+        }
+        if (!std::all_of(b.controller.begin(), b.controller.end(), IsPadButton)) {
+            bad("buttons", i, "controller");
+            continue;
+        }
+        if (!std::all_of(b.latch.begin(), b.latch.end(), IsPadButton)) {
+            bad("buttons", i, "latch");
+            continue;
+        }
         b.key = e.value("key", std::string());
         b.group = e.value("group", std::string());
+        b.menu = e.value("menu", false);
         b.defaultKeys = b.keys;
+        b.latches = !b.latch.empty();
+        b.defaultPad = b.Pad();
         if (entries[i].contains("pointer")) {
             const auto& p = entries[i]["pointer"];
             if (!p.is_number_integer() || p.get<int>() < 0 || p.get<int>() >= kPointerButtonCount) {
@@ -441,6 +467,7 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
         if (e.cbutton.button < std::size(kControllerButtons) && kControllerButtons[e.cbutton.button]) {
             if (e.type == SDL_CONTROLLERBUTTONDOWN) {
                 input.NoteDevice(InputSource::Controller);
+                padPressed = kControllerButtons[e.cbutton.button];
                 padHeld.insert(kControllerButtons[e.cbutton.button]);
                 for (ButtonBinding& b : buttons)
                     if (std::find(b.latch.begin(), b.latch.end(), kControllerButtons[e.cbutton.button]) !=
@@ -460,9 +487,10 @@ void InputDevices::Impl::Apply(const SDL_Event& e) {
             sticks[n] = v;
             if (std::fabs(v) > 0.5f) input.NoteDevice(InputSource::Controller);
             if (e.caxis.axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
-                if (v > 0.5f)
+                if (v > 0.5f) {
+                    if (!padHeld.count(n)) padPressed = n;
                     padHeld.insert(n);
-                else
+                } else
                     padHeld.erase(n);
                 FeedButtons();
             }
@@ -516,6 +544,7 @@ void InputDevices::Impl::FeedButtons() {
         const bool pad = b.latched || std::any_of(b.controller.begin(), b.controller.end(),
                                                   [&](const std::string& n) { return padHeld.count(n) > 0; });
         input.SetButton(b.name, pad, InputSource::Controller);
+        if (!b.key.empty()) input.SetKey(b.key, pad, InputSource::Controller);
     }
 }
 
@@ -557,12 +586,50 @@ void InputDevices::Impl::Refresh(Vec3 mouse, float frameTime, bool lookFrozen, V
     }
 }
 
+const std::vector<std::string>& InputDevices::PadButtonNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const char* n : kControllerButtons)
+            if (n) out.push_back(n);
+        out.push_back("LeftTrigger");
+        out.push_back("RightTrigger");
+        return out;
+    }();
+    return names;
+}
+
 std::vector<InputDevices::Binding> InputDevices::Bindings() const {
     std::vector<Binding> out;
     for (const ButtonBinding& b : impl_->buttons)
-        if (!b.group.empty()) out.push_back({b.name, b.group, b.keys, b.defaultKeys});
+        if (!b.group.empty())
+            out.push_back({b.name, b.group, b.keys, b.defaultKeys, b.Pad(), b.defaultPad, b.latches});
     return out;
 }
+
+namespace {
+// Makes `name` the one entry of `target`'s list; another binding of its group that held it
+// takes target's old first entry instead (a swap, so one change leaves nothing unbound that
+// was bound). Returns that binding's name, else "".
+template <class ListOf>
+std::string SwapInto(std::vector<ButtonBinding>& buttons, ButtonBinding& target, const std::string& name,
+                     ListOf list) {
+    std::string loser;
+    std::vector<std::string>& mine = list(target);
+    for (ButtonBinding& other : buttons) {
+        if (&other == &target || other.group != target.group) continue;
+        std::vector<std::string>& theirs = list(other);
+        auto k = std::find(theirs.begin(), theirs.end(), name);
+        if (k == theirs.end()) continue;
+        theirs.erase(k);
+        if (!mine.empty() && mine.front() != name &&
+            std::find(theirs.begin(), theirs.end(), mine.front()) == theirs.end())
+            theirs.insert(theirs.begin(), mine.front());
+        loser = other.name;
+    }
+    mine = {name};
+    return loser;
+}
+} // namespace
 
 std::string InputDevices::Rebind(std::string_view action, std::string_view key) {
     if (!Input::IsKeyName(key)) return {};
@@ -570,21 +637,47 @@ std::string InputDevices::Rebind(std::string_view action, std::string_view key) 
     auto it = std::find_if(buttons.begin(), buttons.end(),
                            [&](const ButtonBinding& b) { return !b.group.empty() && b.name == action; });
     if (it == buttons.end()) return {};
-    std::string loser;
-    for (ButtonBinding& other : buttons) {
-        if (&other == &*it || other.group != it->group) continue;
-        auto k = std::find(other.keys.begin(), other.keys.end(), key);
-        if (k == other.keys.end()) continue;
-        other.keys.erase(k);
-        // A swap, so nothing is left without a key by one change.
-        if (!it->keys.empty() && it->keys.front() != key &&
-            std::find(other.keys.begin(), other.keys.end(), it->keys.front()) == other.keys.end())
-            other.keys.insert(other.keys.begin(), it->keys.front());
-        loser = other.name;
-    }
-    it->keys = {std::string(key)};
+    std::string loser = SwapInto(buttons, *it, std::string(key),
+                                 [](ButtonBinding& b) -> std::vector<std::string>& { return b.keys; });
     impl_->FeedButtons();
     return loser;
+}
+
+std::string InputDevices::PadButtonReservedBy(std::string_view button) const {
+    for (const ButtonBinding& b : impl_->buttons)
+        if (b.group.empty() && !b.menu &&
+            std::find(b.controller.begin(), b.controller.end(), button) != b.controller.end())
+            return b.name;
+    return {};
+}
+
+std::string InputDevices::RebindPad(std::string_view action, std::string_view button) {
+    const std::string name(button);
+    if (!IsPadButton(name) || !PadButtonReservedBy(button).empty()) return {};
+    auto& buttons = impl_->buttons;
+    auto it = std::find_if(buttons.begin(), buttons.end(),
+                           [&](const ButtonBinding& b) { return !b.group.empty() && b.name == action; });
+    if (it == buttons.end()) return {};
+    std::string loser =
+        SwapInto(buttons, *it, name, [](ButtonBinding& b) -> std::vector<std::string>& { return b.Pad(); });
+    for (ButtonBinding& b : buttons)
+        b.latched = false; // a latch moved away must not stay on
+    impl_->FeedButtons();
+    return loser;
+}
+
+bool InputDevices::SetPadButtons(std::string_view action, std::vector<std::string> pad) {
+    for (ButtonBinding& b : impl_->buttons)
+        if (!b.group.empty() && b.name == action) {
+            std::erase_if(pad, [&](const std::string& n) {
+                return !IsPadButton(n) || !PadButtonReservedBy(n).empty();
+            });
+            b.Pad() = std::move(pad);
+            b.latched = false;
+            impl_->FeedButtons();
+            return true;
+        }
+    return false;
 }
 
 bool InputDevices::SetKeys(std::string_view action, std::vector<std::string> keys) {
@@ -599,13 +692,20 @@ bool InputDevices::SetKeys(std::string_view action, std::vector<std::string> key
 }
 
 void InputDevices::ResetBindings() {
-    for (ButtonBinding& b : impl_->buttons)
+    for (ButtonBinding& b : impl_->buttons) {
         b.keys = b.defaultKeys;
+        b.Pad() = b.defaultPad;
+        b.latched = false;
+    }
     impl_->FeedButtons();
 }
 
 std::string InputDevices::TakeKeyPressed() {
     return std::exchange(impl_->keyPressed, std::string());
+}
+
+std::string InputDevices::TakePadPressed() {
+    return std::exchange(impl_->padPressed, std::string());
 }
 
 std::vector<TouchEvent> InputDevices::TakeTouchEvents() {

@@ -2,7 +2,8 @@
 // Desktop devices feeding the input layer: keyboard, mouse and game controllers, bound to the
 // game's names by an input map (content/input/input_map.json):
 //   {"keyAxes":   [{"name": "Vertical", "positive": ["W", "UpArrow"], "negative": ["S", "DownArrow"]}],
-//    "buttons":   [{"name": "Fire", "keys": [], "pointer": 0, "controller": ["RightTrigger"]}],
+//    "buttons":   [{"name": "Fire", "keys": [], "pointer": 0, "controller": ["RightTrigger"]},
+//                  {"name": "Submit", "menu": true, "keys": ["Return"], "controller": ["A"]}],
 //    "mouseAxes": [{"name": "Mouse X", "motion": "x", "scale": 0.1}],
 //    "stickAxes": [{"name": "Mouse X", "stick": "RightX", "scale": 0.2, "deadZone": 0.15, "perSecond":
 //    true}], "forward":   {"stick": "LeftY", "key": "W", "threshold": 0.7}}
@@ -80,18 +81,34 @@ public:
     // while its keys are held (components that read a key: the flashlight's F, the weapon
     // slots' 1 and 2, pick-up E); such a key then reaches the input layer only through it, so
     // rebinding moves it.
+    // Controller buttons rebind the same way, each action's "controller" list (or its "latch"
+    // list, for an action the map latches). Buttons without a group are fixed; those marked
+    // "menu" are read only by menus, so actions may share their pad buttons (A jumps and
+    // confirms), while the pad buttons of a fixed button that acts in play (Pause's Start) are
+    // reserved and cannot be bound to anything else.
     struct Binding {
         std::string name, group;
         std::vector<std::string> keys, defaults;
+        std::vector<std::string> pad, padDefaults;
+        bool latches = false; // its pad button switches it on and off
     };
     std::vector<Binding> Bindings() const;
     // Makes `key` the action's one key. Another action of its group that held the key takes
     // this action's old first key instead (or none). Returns that action's name, else "".
     std::string Rebind(std::string_view action, std::string_view key);
     bool SetKeys(std::string_view action, std::vector<std::string> keys); // false: no such binding
-    void ResetBindings();
-    // The last key that went down since the last call, bound or not (for rebinding).
+    // The same for a controller button (a name of PadButtonNames()); a reserved one is refused.
+    std::string RebindPad(std::string_view action, std::string_view button);
+    bool SetPadButtons(std::string_view action, std::vector<std::string> buttons);
+    // The fixed button that holds a pad button for play, else "".
+    std::string PadButtonReservedBy(std::string_view button) const;
+    void ResetBindings(); // keys and controller buttons
+    // The last key, or controller button or trigger, that went down since the last call, bound
+    // or not (for rebinding).
     std::string TakeKeyPressed();
+    std::string TakePadPressed();
+    // Every controller button and trigger name, in SDL's order, the triggers last.
+    static const std::vector<std::string>& PadButtonNames();
 
 private:
     struct Impl;

@@ -91,6 +91,17 @@ public:
         ADD_FAILURE() << "no binding " << action;
         return {};
     }
+    std::vector<std::string> PadOf(const std::string& action) {
+        for (const auto& b : KeyBindingsService::Of(world()).Bindings())
+            if (b.name == action) return b.pad;
+        ADD_FAILURE() << "no binding " << action;
+        return {};
+    }
+    WeaponScriptNEW* DrawnWeapon() {
+        for (WeaponScriptNEW* w : world().FindObjectsOfType<WeaponScriptNEW>())
+            if (w->IsLive() && w->selected) return w;
+        return nullptr;
+    }
     // A press and release of a controller button, a frame each.
     void Press(SDL_GameControllerButton b) {
         Send(PadButton(b, true));
@@ -490,6 +501,151 @@ TEST_F(OptionsTest, RebindingResolvesConflictsAndARemappedFireFires) {
     EXPECT_EQ(KeysOf("Fire"), std::vector<std::string>{});
     EXPECT_EQ(KeysOf("Crouch"), std::vector<std::string>{"C"});
     EXPECT_FALSE(Options().HasExtra(KeyBindingsService::StoreKey("Crouch")));
+}
+
+// Controller buttons rebind like keys: a rebound Fire fires on its new button, a button taken
+// from another action of the group swaps, a key-reading action follows its button, Start stays
+// Pause's, and the change is stored with the options until reset.
+TEST_F(OptionsTest, ControllerButtonsRebindWithSwapsAndAReboundFireFires) {
+    using V = std::vector<std::string>;
+    StartMission();
+    KeyBindingsService& bindings = KeyBindingsService::Of(world());
+    ASSERT_TRUE(bindings.Available());
+    EXPECT_EQ(PadOf("Fire"), V{"RightTrigger"});
+    EXPECT_EQ(bindings.RebindPad("Fire", "RightShoulder"), "");
+    Steps(90); // the weapon is drawn
+    WeaponScriptNEW* weapon = DrawnWeapon();
+    ASSERT_NE(weapon, nullptr);
+    int before = weapon->bulletsLeft;
+    Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
+    Step();
+    Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0));
+    Steps(30);
+    EXPECT_EQ(weapon->bulletsLeft, before) << "the right trigger no longer fires";
+    Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_LT(weapon->bulletsLeft, before) << "the rebound Fire fires";
+
+    // A conflict within the group swaps; the vehicle's B is another group's and stays.
+    EXPECT_EQ(bindings.RebindPad("Crouch", "X"), "Reload");
+    EXPECT_EQ(PadOf("Crouch"), V{"X"});
+    EXPECT_EQ(PadOf("Reload"), V{"B"});
+    EXPECT_EQ(PadOf("Brake"), V{"B"});
+    Send(PadButton(SDL_CONTROLLER_BUTTON_B, true));
+    Step();
+    EXPECT_TRUE(input().GetButton(button::Reload));
+    EXPECT_FALSE(input().GetButton(button::Crouch));
+    Send(PadButton(SDL_CONTROLLER_BUTTON_B, false));
+    Step();
+
+    // The flashlight reads key F: on a pad button, the button holds it.
+    EXPECT_EQ(bindings.RebindPad("Flashlight", "LeftShoulder"), "");
+    Send(PadButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true));
+    Step();
+    EXPECT_TRUE(input().GetKey(keyname::Flashlight));
+    Send(PadButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false));
+    Step();
+    EXPECT_FALSE(input().GetKey(keyname::Flashlight));
+
+    // Start pauses in play, so no action may have it; the menu-only d-pad may be shared.
+    EXPECT_EQ(bindings.PadReservedBy("Start"), "Pause");
+    EXPECT_EQ(bindings.RebindPad("Jump", "Start"), "");
+    EXPECT_EQ(PadOf("Jump"), V{"A"});
+    EXPECT_EQ(bindings.PadReservedBy("DPadDown"), "");
+
+    // Stored with the options: fresh devices get the same buttons.
+    const auto& names = InputDevices::PadButtonNames();
+    const auto index = [&](const char* n) {
+        return int(std::find(names.begin(), names.end(), n) - names.begin());
+    };
+    EXPECT_EQ(Options().GetExtra(KeyBindingsService::StorePadKey("Fire"), -1), 1 + index("RightShoulder"));
+    EXPECT_EQ(Options().GetExtra(KeyBindingsService::StorePadKey("Reload"), -1), 1 + index("B"));
+    EXPECT_FALSE(Options().HasExtra(KeyBindingsService::StorePadKey("Jump")));
+    // A hand-edited number that names no button is reported and leaves the shipped one.
+    Options().SetExtra(KeyBindingsService::StorePadKey("Jump"), 999);
+    const int errors = log().ErrorCount();
+    InputDevices fresh(input());
+    ASSERT_TRUE(fresh.LoadMap(NF_CONTENT_DIR "/input/input_map.json", log()));
+    bindings.Attach(&fresh);
+    EXPECT_EQ(log().ErrorCount() - errors, 1);
+    EXPECT_NE(log().Lines().back().text.find("Bind.Pad.Jump"), std::string::npos)
+        << log().Lines().back().text;
+    EXPECT_EQ(PadOf("Jump"), V{"A"});
+    EXPECT_EQ(PadOf("Fire"), V{"RightShoulder"});
+    EXPECT_EQ(PadOf("Crouch"), V{"X"});
+    EXPECT_EQ(PadOf("Reload"), V{"B"});
+    EXPECT_EQ(PadOf("Flashlight"), V{"LeftShoulder"});
+    bindings.Attach(devices_.get());
+
+    bindings.ResetAll();
+    EXPECT_EQ(PadOf("Fire"), V{"RightTrigger"});
+    EXPECT_EQ(PadOf("Crouch"), V{"B"});
+    EXPECT_EQ(PadOf("Flashlight"), V{});
+    EXPECT_FALSE(Options().HasExtra(KeyBindingsService::StorePadKey("Fire")));
+    EXPECT_FALSE(Options().HasExtra(KeyBindingsService::StorePadKey("Jump")));
+    before = weapon->bulletsLeft;
+    Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    Steps(30);
+    EXPECT_EQ(weapon->bulletsLeft, before) << "after reset the shoulder button does not fire";
+}
+
+// Run latches: its button moves as a latch, a click switching it on and off.
+TEST_F(OptionsTest, ALatchedActionKeepsLatchingOnItsNewButton) {
+    StartMission();
+    KeyBindingsService& bindings = KeyBindingsService::Of(world());
+    EXPECT_EQ(bindings.RebindPad("Run", "RightStick"), "Prone");
+    EXPECT_EQ(PadOf("Prone"), std::vector<std::string>{"LeftStick"});
+    Press(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+    EXPECT_TRUE(input().GetButton(button::Run)) << "on after the click is let go";
+    EXPECT_FALSE(input().GetButton(button::Prone));
+    Press(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+    EXPECT_FALSE(input().GetButton(button::Run));
+    Press(SDL_CONTROLLER_BUTTON_LEFTSTICK);
+    EXPECT_FALSE(input().GetButton(button::Run)) << "the old latch lets go";
+}
+
+// The Keys page's controller column, by controller alone: B backs out of a wait, Start is
+// refused with a message and does not close the screen, a button taken from another action
+// swaps, and B afterwards still leaves the screen.
+TEST_F(OptionsTest, TheKeysPageWaitsForAControllerButton) {
+    using V = std::vector<std::string>;
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    AttachPad();
+    Steps(2);
+    OptionsMenu* screen = world().FindObjectOfType<OptionsMenu>();
+    ASSERT_NE(screen, nullptr);
+    screen->Open();
+    screen->page = 1; // Keys
+    Steps(1);
+    EXPECT_NE(Gui::Of(world()).FindDraw("CONTROLLER"), nullptr);
+    EXPECT_NE(Gui::Of(world()).FindDraw("RT"), nullptr) << "Fire's button";
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the focus on the page tabs
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the first row, Fire
+    Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); // its controller button
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(screen->Capturing(), "Fire");
+    EXPECT_TRUE(screen->CapturingPad());
+    Steps(1);
+    EXPECT_NE(Gui::Of(world()).FindDraw("Press a button..."), nullptr);
+    Press(SDL_CONTROLLER_BUTTON_B); // leaves it as it was, and the screen open
+    EXPECT_EQ(screen->Capturing(), "");
+    EXPECT_TRUE(screen->open);
+    EXPECT_EQ(PadOf("Fire"), V{"RightTrigger"});
+
+    Press(SDL_CONTROLLER_BUTTON_A);
+    Press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(screen->open) << "Start while waiting is not the pause key";
+    EXPECT_EQ(screen->Capturing(), "");
+    EXPECT_EQ(PadOf("Fire"), V{"RightTrigger"});
+    EXPECT_NE(screen->Message().find("Pause"), std::string::npos) << screen->Message();
+
+    Press(SDL_CONTROLLER_BUTTON_A);
+    Press(SDL_CONTROLLER_BUTTON_Y); // Use's button
+    EXPECT_EQ(PadOf("Fire"), V{"Y"});
+    EXPECT_EQ(PadOf("Use"), V{"RightTrigger"});
+    EXPECT_NE(screen->Message().find("Use"), std::string::npos) << screen->Message();
+    EXPECT_TRUE(screen->open);
+    Press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(screen->open) << "the menu buttons still lead out";
 }
 
 TEST_F(OptionsTest, TheKeysPageWaitsForTheNewKey) {
