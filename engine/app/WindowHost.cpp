@@ -32,6 +32,41 @@ int AttachDevices(Application& app, InputDevices& devices) {
     });
 }
 
+WindowOptionsApplier::WindowOptionsApplier(Window& window, RenderService& render, bool adaptiveScale,
+                                           bool pictureOnly)
+    : window_(window), render_(render), adaptiveScale_(adaptiveScale), pictureOnly_(pictureOnly) {
+    window_.Size(openedWidth_, openedHeight_);
+}
+
+void WindowOptionsApplier::Apply(const OptionsService& options) {
+    // What the player never set stays as the command line and the scene made it.
+    const Options& op = options.options();
+    if (options.IsSet(*FindOption("renderScale")) && !adaptiveScale_)
+        render_.renderScale = float(op.renderScale) / 100;
+    if (options.IsSet(*FindOption("quality")))
+        render_.quality = RenderQuality::ForPreset(QualityPreset(std::clamp(op.quality, 0, 2)));
+    if (pictureOnly_) return;
+    if (options.IsSet(*FindOption("fullscreen")) && window_.Fullscreen() != (op.fullscreen != 0))
+        window_.SetFullscreen(op.fullscreen != 0);
+    if (window_.Fullscreen() || !options.IsSet(*FindOption("windowSize"))) return;
+    int w = openedWidth_, h = openedHeight_;
+    if (op.windowSize > 0 && size_t(op.windowSize) <= WindowSizes().size()) {
+        w = WindowSizes()[size_t(op.windowSize - 1)].width;
+        h = WindowSizes()[size_t(op.windowSize - 1)].height;
+    }
+    int nowW = 0, nowH = 0;
+    window_.Size(nowW, nowH);
+    if (nowW != w || nowH != h) window_.SetSize(w, h);
+}
+
+int FrameRateLimit(int refreshRate, int targetFrameRate, int frameRateCap) {
+    const int refresh = refreshRate > 0 ? refreshRate : 60;
+    int fps = targetFrameRate > 0 ? std::min(targetFrameRate, refresh) : refresh;
+    static constexpr int kCaps[] = {0, 30, 60, 120};
+    const int cap = kCaps[std::clamp(frameRateCap, 0, 3)];
+    return cap > 0 ? std::min(fps, cap) : fps;
+}
+
 int RunWindowHost(Application& app, const WindowHostOptions& o) {
     World& world = app.world();
     const bool shot = !o.screenshot.empty();
@@ -80,24 +115,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
     bool running = true;
     OptionsService& options = app.options();
     int optionsRevision = -1;
-    // What the player never set stays as the command line and the scene made it.
-    auto applyOptions = [&] {
-        const Options& op = options.options();
-        if (options.IsSet(*FindOption("renderScale")) && !o.adaptiveScale)
-            render.renderScale = float(op.renderScale) / 100;
-        if (options.IsSet(*FindOption("quality")))
-            render.quality = RenderQuality::ForPreset(QualityPreset(std::clamp(op.quality, 0, 2)));
-        if (!shot && options.IsSet(*FindOption("fullscreen")) && window.Fullscreen() != (op.fullscreen != 0))
-            window.SetFullscreen(op.fullscreen != 0);
-        if (!shot && op.windowSize > 0 && size_t(op.windowSize) <= WindowSizes().size() &&
-            !window.Fullscreen()) {
-            const WindowSize ws = WindowSizes()[size_t(op.windowSize - 1)];
-            auto* sdlWindow = static_cast<SDL_Window*>(window.NativeWindow());
-            int w = 0, h = 0;
-            SDL_GetWindowSize(sdlWindow, &w, &h);
-            if (w != ws.width || h != ws.height) SDL_SetWindowSize(sdlWindow, ws.width, ws.height);
-        }
-    };
+    WindowOptionsApplier applier(window, render, o.adaptiveScale, shot);
     while (running && !app.QuitRequested() && (o.frames < 0 || frame < o.frames)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -114,7 +132,7 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
         if (window.CloseRequested() || !running) break;
         if (options.Revision() != optionsRevision) {
             optionsRevision = options.Revision();
-            applyOptions();
+            applier.Apply(options);
         }
         SetScreenFromWindow(world, window);
 
@@ -145,13 +163,8 @@ int RunWindowHost(Application& app, const WindowHostOptions& o) {
             render.renderScale = governor.Update(double(SDL_GetPerformanceCounter() - now) / freq);
         }
 
-        // The cap: the game's target, never above the display's refresh (60 where unknown).
-        const int refresh = window.RefreshRate() > 0 ? window.RefreshRate() : 60;
-        const int target = app.app().TargetFrameRate();
-        int fps = target > 0 ? std::min(target, refresh) : refresh;
-        static constexpr int kCaps[] = {0, 30, 60, 120};
-        const int cap = kCaps[std::clamp(options.options().frameRateCap, 0, 3)];
-        if (cap > 0) fps = std::min(fps, cap);
+        const int fps =
+            FrameRateLimit(window.RefreshRate(), app.app().TargetFrameRate(), options.options().frameRateCap);
         if (!shot) {
             const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
             const double left = 1.0 / fps - spent;

@@ -21,6 +21,30 @@ struct WindowHostOptions {
 };
 
 class InputDevices;
+class OptionsService;
+class RenderService;
+class Window;
+
+// The player's picture and window options as the window host applies them whenever they
+// change: render scale (unless the governor holds it) and quality once the player set them,
+// fullscreen, and the window size (an entry of WindowSizes(); back to 0 puts back the size the
+// window opened at). A screenshot's hidden window takes the picture's options only.
+class WindowOptionsApplier {
+public:
+    WindowOptionsApplier(Window& window, RenderService& render, bool adaptiveScale, bool pictureOnly);
+    void Apply(const OptionsService& options);
+
+private:
+    Window& window_;
+    RenderService& render_;
+    bool adaptiveScale_, pictureOnly_;
+    int openedWidth_ = 0, openedHeight_ = 0;
+};
+
+// Frames per second the host paces to: the game's target frame rate (0: none), never above the
+// display's refresh rate (0: unknown, taken as 60), and never above the player's cap (the
+// frameRateCap option: 0 none, 1..3 for 30, 60, 120).
+int FrameRateLimit(int refreshRate, int targetFrameRate, int frameRateCap);
 
 // Feeds the devices into the application's input at the start of every frame: keyboard, mouse
 // and controllers into the input layer (look axes frozen while time stands still), fingers on

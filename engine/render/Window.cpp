@@ -144,6 +144,17 @@ void Window::SetFullscreen(bool on) {
     RefreshSize();
 }
 
+void Window::SetSize(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+    RefreshSize();
+}
+
+void Window::Size(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &width, &height);
+}
+
 float Window::PixelsPerMm() const {
     if (!window_) return 0;
     // NF_DPI tells the density where the platform reports none (a virtual display, a projector).

@@ -52,6 +52,9 @@ public:
     bool HandleEvent(const void* sdlEvent);
     bool CloseRequested() const { return closeRequested_; }
     void SetFullscreen(bool on);
+    // The window's size in window units (a desktop's points), as asked of the window system.
+    void SetSize(int width, int height);
+    void Size(int& width, int& height) const;
     void SetVSync(bool on);
     void SetTitle(const std::string& title);
 
