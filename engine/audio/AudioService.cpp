@@ -84,9 +84,7 @@ uint64_t AudioService::StartVoice(AudioSource& source, std::shared_ptr<AudioClip
 void AudioService::PushToOutput(Voice& v, const AudioSource& s) {
     if (!output_ || !v.alSource) return;
     AlOutput::VoiceParams p;
-    p.gain = s.mute ? 0
-                    : std::clamp(s.volume * v.volumeScale, 0.0f, 1.0f) *
-                          std::clamp(s.music ? musicVolume : effectsVolume, 0.0f, 1.0f);
+    p.gain = Gain(s, v.volumeScale);
     p.pitch = s.pitch;
     p.loop = !v.oneShot && s.loop;
     p.spatial = s.spatialBlend >= 0.5f;
@@ -94,6 +92,12 @@ void AudioService::PushToOutput(Voice& v, const AudioSource& s) {
     p.minDistance = s.minDistance;
     p.maxDistance = s.maxDistance;
     output_->Update(v.alSource, p);
+}
+
+float AudioService::Gain(const AudioSource& s, float volumeScale) const {
+    if (s.mute) return 0;
+    return std::clamp(s.volume * volumeScale, 0.0f, 1.0f) *
+           std::clamp(s.music ? musicVolume : effectsVolume, 0.0f, 1.0f);
 }
 
 void AudioService::StopVoices(const AudioSource& source) {

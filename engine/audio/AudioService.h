@@ -70,6 +70,9 @@ public:
     float musicVolume = 1;   // scales sources marked as music
 
     size_t VoiceCount() const { return voices_.size(); }
+    // The gain a source's voice goes out at, before the listener's (master) gain: its volume
+    // times the music or effects volume, 0 while muted.
+    float Gain(const AudioSource& source, float volumeScale = 1) const;
 
     // Used by AudioSource.
     uint64_t StartVoice(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale,

@@ -30,6 +30,15 @@ bool IsAmbience(const Sound& s) {
     return s.name.starts_with("ambience_");
 }
 
+bool IsMusic(const Sound& s) {
+    return s.name.starts_with("music_");
+}
+
+// The longest a clip may be: music and ambience are beds that loop; everything else is short.
+double LongestFor(const Sound& s, double effect) {
+    return IsMusic(s) ? 16.1 : IsAmbience(s) ? 8.1 : effect;
+}
+
 double rms(const std::vector<int16_t>& v) {
     double sum = 0;
     for (int16_t x : v)
@@ -112,7 +121,7 @@ TEST_F(GeneratedSounds, LevelsAndLengthsAreUsable) {
         EXPECT_TRUE(names.insert(s.name).second) << "duplicate name";
         EXPECT_EQ(s.sampleRate, 44100);
         EXPECT_GE(seconds(s), 0.03);
-        EXPECT_LE(seconds(s), IsAmbience(s) ? 8.1 : 2.5);
+        EXPECT_LE(seconds(s), LongestFor(s, 2.5));
         int peak = 0;
         for (int16_t x : s.samples)
             peak = std::max(peak, std::abs(static_cast<int>(x)));
@@ -138,7 +147,7 @@ TEST_F(GeneratedSounds, LoopsJoinWithoutClick) {
         SCOPED_TRACE(s.name);
         loops.insert(s.name);
         EXPECT_GE(seconds(s), 0.9);
-        EXPECT_LE(seconds(s), IsAmbience(s) ? 8.1 : 2.1);
+        EXPECT_LE(seconds(s), LongestFor(s, 2.1));
         // The jump from the last sample back to the first should look like any other step.
         double stepSq = 0;
         for (size_t i = 1; i < s.samples.size(); ++i) {
@@ -156,7 +165,8 @@ TEST_F(GeneratedSounds, LoopsJoinWithoutClick) {
         EXPECT_NEAR(rms(head) / rms(middle), 1.0, 0.35);
     }
     EXPECT_EQ(loops, (std::set<std::string>{"underwater_loop", "lift_loop", "engine_loop", "skid_loop",
-                                            "ambience_yard", "ambience_depot", "ambience_compound"}));
+                                            "ambience_yard", "ambience_depot", "ambience_compound",
+                                            "music_menu", "music_mission"}));
 }
 
 TEST_F(GeneratedSounds, VariantsDiffer) {

@@ -25,6 +25,7 @@ std::vector<Sound> generateSounds() {
     addWeaponSounds(out);
     addCharacterSounds(out);
     addWorldSounds(out);
+    addMusic(out);
     return out;
 }
 

@@ -10,5 +10,6 @@ namespace nf::gen {
 void addWeaponSounds(std::vector<Sound>& out);
 void addCharacterSounds(std::vector<Sound>& out);
 void addWorldSounds(std::vector<Sound>& out);
+void addMusic(std::vector<Sound>& out);
 
 } // namespace nf::gen

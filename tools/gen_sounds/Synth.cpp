@@ -215,8 +215,15 @@ void addCrackle(Signal& s, float start, float length, float perSecond, float fre
 }
 
 Sound finish(const char* name, Signal s, bool loops, float level, float tail) {
-    // DC blocker: a few clips (brown noise, glottal pulses) carry an offset.
+    // DC blocker: a few clips (brown noise, glottal pulses) carry an offset. A loop given no tail
+    // is seamless already (its maker wrapped it): the blocker first runs over it once, so it
+    // starts in the state the loop's end leaves it in and the seam stays a plain step.
     float x1 = 0, y1 = 0;
+    if (loops && tail <= 0)
+        for (float x : s) {
+            y1 = x - x1 + 0.995f * y1;
+            x1 = x;
+        }
     for (float& x : s) {
         const float y = x - x1 + 0.995f * y1;
         x1 = x, y1 = y;

@@ -97,8 +97,9 @@ void addBubbles(Signal& s, float start, float length, int count, float gain, Rng
 // Sparse filtered clicks: gravel, debris, crackling fire.
 void addCrackle(Signal& s, float start, float length, float perSecond, float freq, float gain, Rng& rng);
 
-// Removes DC, makes a loop seam (the last `tail` seconds are folded onto the start) or fades the
-// ends of a one-shot, scales the peak to `level` of full scale and converts to 16 bit.
+// Removes DC, makes a loop seam (the last `tail` seconds are folded onto the start; a tail of 0
+// takes `s` as seamless already) or fades the ends of a one-shot, scales the peak to `level` of
+// full scale and converts to 16 bit.
 Sound finish(const char* name, Signal s, bool loops, float level = 0.89f, float tail = 0.08f);
 
 } // namespace nf::gen::synth

@@ -6,6 +6,8 @@
 #include "engine/app/InputService.h"
 #include "engine/app/KeyBindingsService.h"
 #include "engine/app/WindowHost.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/devices/InputDevices.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -249,6 +251,45 @@ TEST_F(OptionsTest, FieldOfViewScalesTheDrawnViewOnly) {
     Set("fieldOfView", 100);
     Step();
     EXPECT_FLOAT_EQ(spy.seen, base);
+}
+
+// The menu, the range and the missions each play a looping music source, which the music volume
+// scales and the effects volume leaves alone.
+TEST_F(OptionsTest, MusicPlaysInTheShippedScenesAndFollowsTheMusicVolume) {
+    struct Case {
+        int scene;
+        const char* clip;
+    };
+    for (const Case c : {Case{scene::MainMenu, "music_menu"}, Case{scene::ShootingRange, "music_mission"},
+                         Case{scene::Missions, "music_mission"}}) {
+        SCOPED_TRACE(c.clip);
+        Set("musicVolume", 100);
+        Set("effectsVolume", 100);
+        AudioService::Of(world()).ClearPlays();
+        ASSERT_TRUE(app().scenes().LoadSceneNow(c.scene));
+        Frames(3);
+        AudioSource* music = nullptr;
+        for (AudioSource* s : world().FindObjectsOfType<AudioSource>())
+            if (s->music && s->IsLive()) music = s;
+        ASSERT_NE(music, nullptr);
+        EXPECT_TRUE(music->IsPlaying());
+        EXPECT_TRUE(music->loop);
+        const auto& plays = audio()->Plays();
+        EXPECT_TRUE(std::any_of(plays.begin(), plays.end(), [&](const AudioPlay& p) {
+            return p.clip.find(c.clip) != std::string::npos && p.loop && !p.spatial;
+        }));
+        const float full = audio()->Gain(*music);
+        EXPECT_GT(full, 0.2f);
+        Set("musicVolume", 40);
+        Set("effectsVolume", 0);
+        Frames(1);
+        EXPECT_FLOAT_EQ(audio()->Gain(*music), full * 0.4f);
+        Set("musicVolume", 0);
+        Frames(1);
+        EXPECT_EQ(audio()->Gain(*music), 0);
+        EXPECT_TRUE(music->IsPlaying()) << "silenced, not stopped: it comes back where it is";
+    }
+    EXPECT_EQ(log().ErrorCount(), 0);
 }
 
 TEST_F(OptionsTest, SoundHudAndTouchOptionsReachTheirServices) {
