@@ -26,13 +26,21 @@ bool TouchLayoutEditor::AnyOpen(const World& world) {
     return false;
 }
 
+std::vector<const TouchControls*> TouchLayoutEditor::Sets() const {
+    std::vector<const TouchControls*> out;
+    for (const TouchControls* set : world().FindObjectsOfType<TouchControls>())
+        if (set->IsLive()) out.push_back(set);
+    if (out.empty())
+        if (const TouchControls* p = preview.get()) out.push_back(p);
+    return out;
+}
+
 std::vector<std::string> TouchLayoutEditor::Controls() const {
     std::vector<std::string> out;
     auto add = [&](const std::string& label) {
         if (!label.empty() && std::find(out.begin(), out.end(), label) == out.end()) out.push_back(label);
     };
-    for (const TouchControls* set : world().FindObjectsOfType<TouchControls>()) {
-        if (!set->IsLive()) continue;
+    for (const TouchControls* set : Sets()) {
         if (set->stick) add("Stick");
         for (const TouchButton& b : set->buttons)
             add(b.label);
@@ -41,8 +49,7 @@ std::vector<std::string> TouchLayoutEditor::Controls() const {
 }
 
 GuiRect TouchLayoutEditor::RectOf(const std::string& label) const {
-    for (const TouchControls* set : world().FindObjectsOfType<TouchControls>()) {
-        if (!set->IsLive()) continue;
+    for (const TouchControls* set : Sets()) {
         if (label == "Stick" && set->stick) return set->StickRect();
         for (size_t i = 0; i < set->buttons.size(); ++i)
             if (set->buttons[i].label == label) return set->ButtonRect(i);
@@ -125,8 +132,11 @@ void TouchLayoutEditor::OnGUI() {
     const Vec2 dir = nav.Direction();
     if (dir.x != 0 || dir.y != 0) Move(dir * step);
 
+    // Over a mission the view shows through; over a menu, the menu steps back behind the preview.
+    const std::vector<const TouchControls*> sets = Sets();
+    const bool previewing = !sets.empty() && sets.front() == preview.get();
     GuiStyle back;
-    back.background = {0.02f, 0.03f, 0.05f, 0.55f};
+    back.background = {0.02f, 0.03f, 0.05f, previewing ? 0.9f : 0.55f};
     g.Box({0, 0, W, H}, "", back);
 
     // Dragging: the move shows at once and is written when the finger or button comes up.

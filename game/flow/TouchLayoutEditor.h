@@ -4,6 +4,8 @@
 // selected one, MIRROR swaps left and right for all, RESET puts the scene's layout back, DONE
 // returns to the options. Keys and a controller: Submit picks the next control, the arrows or
 // d-pad move it, Cancel is DONE. Changes are kept with the options (see OptionsService).
+// Where the scene has no live controls (the main menu), it edits `preview` instead: a set
+// left switched off, laid out as in play but never drawn by itself or given fingers.
 
 #include "engine/core/math.h"
 #include "engine/scene/Component.h"
@@ -22,8 +24,9 @@ struct GuiRect;
 class TouchLayoutEditor : public Component {
 public:
     bool open = false;
-    float guiDepth = -60; // over the options screen
-    float step = 10;      // GUI units a key or d-pad press moves the selected control
+    float guiDepth = -60;       // over the options screen
+    float step = 10;            // GUI units a key or d-pad press moves the selected control
+    Ref<TouchControls> preview; // the set to edit where the scene has none in play
 
     void OnGUI() override;
     void Open();
@@ -44,6 +47,8 @@ public:
     static bool AnyOpen(const World& world);
 
 private:
+    // The sets edited: the scene's live ones, else the preview.
+    std::vector<const TouchControls*> Sets() const;
     int Extra(const std::string& label, const char* field, int fallback) const;
     void SetExtra(const std::string& label, const char* field, int value);
 

@@ -119,6 +119,7 @@ void RegisterFlowTypes() {
         .Field("open", &TouchLayoutEditor::open)
         .Field("guiDepth", &TouchLayoutEditor::guiDepth)
         .Field("step", &TouchLayoutEditor::step)
+        .Field("preview", &TouchLayoutEditor::preview)
         // Not "Open": it shares its object with the options screen, whose button sends that.
         .Handler<&TouchLayoutEditor::Open>(event::OpenTouchLayout)
         .Handler<&TouchLayoutEditor::Close>(event::CloseTouchLayout);

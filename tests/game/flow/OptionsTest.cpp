@@ -846,5 +846,52 @@ TEST_F(OptionsTest, ASavedTouchLayoutReloads) {
     EXPECT_TRUE(OptionsMenu::AnyOpen(world()));
 }
 
+// From the main menu's options the editor shows the mission's controls as a preview that
+// neither draws by itself nor takes fingers; what is moved there is where the mission puts it.
+TEST_F(OptionsTest, TheMainMenuEditsTheMissionLayoutOnAPreview) {
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    AttachPad();
+    Frames(2);
+    ClickOn("MenuCanvas/Options");
+    Frames(2);
+    const GuiDraw* layout = Gui::Of(world()).FindDraw("TOUCH LAYOUT");
+    ASSERT_NE(layout, nullptr) << "the main menu's options offer the layout editor";
+    const float k = world().screen().guiScale;
+    const Vec2 at{layout->rect.x + layout->rect.width / 2, layout->rect.y + layout->rect.height / 2};
+    const int id = app().inputService().AddFeeder([at, k](Input& in) {
+        in.SetPointerPosition(at * k);
+        in.SetPointerButton(0, true, InputSource::Mouse);
+        in.SetPointerButton(0, false, InputSource::Mouse);
+    });
+    Frames(1);
+    app().inputService().RemoveFeeder(id);
+    auto* editor = world().FindObjectOfType<TouchLayoutEditor>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->open);
+    EXPECT_TRUE(world().FindObjectsOfType<TouchControls>().empty()) << "the preview set stays off";
+    const auto controls = editor->Controls();
+    EXPECT_NE(std::find(controls.begin(), controls.end(), "Fire"), controls.end());
+    EXPECT_NE(std::find(controls.begin(), controls.end(), "Stick"), controls.end());
+    const GuiRect before = editor->RectOf("Fire");
+    editor->Select("Fire");
+    editor->Move({-50, -20});
+    Frames(1);
+    const GuiRect after = editor->RectOf("Fire");
+    EXPECT_NEAR(Centre(after).x, Centre(before).x - 50, 0.01f);
+    Frames(1);
+    EXPECT_NE(Gui::Of(world()).FindDraw("Fire"), nullptr) << "the editor draws the preview";
+    Press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(editor->open);
+    EXPECT_TRUE(OptionsMenu::AnyOpen(world()));
+
+    settings().SetInt(key::SelectedLevel, 0);
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::Missions));
+    Frames(2);
+    const GuiRect inPlay = FireRect(world());
+    EXPECT_NEAR(inPlay.x, after.x, 0.01f);
+    EXPECT_NEAR(inPlay.y, after.y, 0.01f);
+    EXPECT_EQ(log().ErrorCount(), 0);
+}
+
 } // namespace
 } // namespace nf::testing
