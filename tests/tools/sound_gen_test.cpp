@@ -36,7 +36,7 @@ bool IsMusic(const Sound& s) {
 
 // The longest a clip may be: music and ambience are beds that loop; everything else is short.
 double LongestFor(const Sound& s, double effect) {
-    return IsMusic(s) ? 16.1 : IsAmbience(s) ? 8.1 : effect;
+    return IsMusic(s) ? 12.1 : IsAmbience(s) ? 8.1 : effect;
 }
 
 double rms(const std::vector<int16_t>& v) {

@@ -97,9 +97,9 @@ Sound menuTheme() {
 // sparse far-off bell notes of D minor. Quiet enough to sit under the effects.
 Sound missionAmbient() {
     Rng rng(912);
-    constexpr float loop = 16.0f;
+    constexpr float loop = 12.0f;
     Signal drone = silence(loop + 4), air = silence(loop + 4), bells = silence(loop + 4);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const float at = 4.0f * static_cast<float>(k);
         for (const auto& [note, gain] : {std::pair{38, 0.35f}, std::pair{45, 0.18f}, std::pair{50, 0.1f}})
             addTone(drone, {.start = at,
