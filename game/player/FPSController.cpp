@@ -20,6 +20,64 @@
 
 namespace nf {
 
+// Scene settings and the state other components read; the controller's private working
+// values stay out of scene files.
+void FPSController::RegisterType() {
+    TypeRegistry::Get()
+        .Add<FPSController>("FPSController")
+        .Field("proneSpeed", &FPSController::proneSpeed)
+        .Field("crouchSpeed", &FPSController::crouchSpeed)
+        .Field("walkSpeed", &FPSController::walkSpeed)
+        .Field("runSpeed", &FPSController::runSpeed)
+        .Field("jumpSpeed", &FPSController::jumpSpeed)
+        .Field("baseGravity", &FPSController::baseGravity)
+        .Field("proneGravity", &FPSController::proneGravity)
+        .Field("normalFDTreshold", &FPSController::normalFDTreshold)
+        .Field("proneFDTreshold", &FPSController::proneFDTreshold)
+        .Field("fallDamageMultiplier", &FPSController::fallDamageMultiplier)
+        .Field("slideSpeed", &FPSController::slideSpeed)
+        .Field("antiBumpFactor", &FPSController::antiBumpFactor)
+        .Field("antiBunnyHopFactor", &FPSController::antiBunnyHopFactor)
+        .Field("airControl", &FPSController::airControl)
+        .Field("run", &FPSController::run)
+        .Field("canRun", &FPSController::canRun)
+        .Field("cameraGO", &FPSController::cameraGO)
+        .Field("grounded", &FPSController::grounded)
+        .Field("speed", &FPSController::speed)
+        .Field("slideLimit", &FPSController::slideLimit)
+        .Field("rayDistance", &FPSController::rayDistance)
+        .Field("normalHeight", &FPSController::normalHeight)
+        .Field("crouchHeight", &FPSController::crouchHeight)
+        .Field("proneHeight", &FPSController::proneHeight)
+        .Field("state", &FPSController::state)
+        .Field("adjustAnimSpeed", &FPSController::adjustAnimSpeed)
+        .Field("onLadder", &FPSController::onLadder)
+        .Field("useladder", &FPSController::useladder)
+        .Field("hs", &FPSController::hs)
+        .Field("wm", &FPSController::wm)
+        .Field("footsteps", &FPSController::footsteps)
+        .Field("crouchProneSpeed", &FPSController::crouchProneSpeed)
+        .Field("velMagnitude", &FPSController::velMagnitude)
+        .Field("controller", &FPSController::controller)
+        .Field("walkRunAnim", &FPSController::walkRunAnim)
+        .Field("cameraAnimations", &FPSController::cameraAnimations)
+        .Field("runAnimation", &FPSController::runAnimation)
+        .Field("idleAnimation", &FPSController::idleAnimation)
+        .Field("underWater", &FPSController::underWater)
+        .Field("swimming", &FPSController::swimming)
+        .Field("blur", &FPSController::blur)
+        .Field("aSource", &FPSController::aSource)
+        .Field("waterSource", &FPSController::waterSource)
+        .Field("enterPool", &FPSController::enterPool)
+        .Field("enterPoolSplash", &FPSController::enterPoolSplash)
+        .Field("bodyHitSound", &FPSController::bodyHitSound)
+        .Field("inhale", &FPSController::inhale)
+        .Field("fallEffect", &FPSController::fallEffect)
+        .Field("fallEffectWep", &FPSController::fallEffectWep)
+        .Field("waterSplash", &FPSController::waterSplash)
+        .Handler<&FPSController::PlayerInWater>(msg::PlayerInWater.str());
+}
+
 namespace {
 const MessageName kJumpLand{"JumpLand"};
 

@@ -29,6 +29,8 @@ class UseLadder;
 
 class FPSController : public Component {
 public:
+    static void RegisterType();
+
     // Movement state values.
     static constexpr int kStanding = 0;
     static constexpr int kCrouching = 1;

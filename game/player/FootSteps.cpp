@@ -5,12 +5,27 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 #include "game/player/FPSController.h"
 
 #include <string_view>
 
 namespace nf {
+
+void FootSteps::RegisterType() {
+    TypeRegistry::Get()
+        .Add<FootSteps>("FootSteps")
+        .Field("concrete", &FootSteps::concrete)
+        .Field("grass", &FootSteps::grass)
+        .Field("wood", &FootSteps::wood)
+        .Field("dirt", &FootSteps::dirt)
+        .Field("metal", &FootSteps::metal)
+        .Field("soundsGO", &FootSteps::soundsGO)
+        .Field("cc", &FootSteps::cc)
+        .Field("fpscontroller", &FootSteps::fpscontroller)
+        .Handler<&FootSteps::JumpLand>(event::JumpLand);
+}
 
 namespace {
 

@@ -22,6 +22,8 @@ class ScoreManager;
 
 class HealthScript : public Component {
 public:
+    static void RegisterType();
+
     Ref<UiText> healthText;           // hit points as text
     Ref<UiImage> _healthBar;          // fill = hitPoints / 100
     Ref<SceneObject> gameOver;        // hidden at start, shown on death
