@@ -4,9 +4,20 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nf {
+
+// Only what a template sets: speed, fall factor, lifetime and spin are fixed or come from SetUp.
+void Projectile::RegisterType() {
+    using P = Projectile;
+    TypeRegistry::Get()
+        .Add<P>("Projectile")
+        .Field("layerMask", &P::layerMask)
+        .Field("smoke", &P::smoke)
+        .Field("explosion", &P::explosion);
+}
 
 void Projectile::SetUp(std::span<const float> info) {
     myTransform = MakeRef(&object());

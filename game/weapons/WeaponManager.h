@@ -27,6 +27,8 @@ class WeaponScriptNEW;
 
 class WeaponManager : public Component {
 public:
+    static void RegisterType();
+
     Ref<UiImage> icons;                            // shows the selected weapon's icon
     std::vector<Asset<Texture>> weaponSprits;      // icon by weapon number
     std::vector<Ref<SceneObject>> weaponsInUse;    // the carried slots; at least 2, filled at start
