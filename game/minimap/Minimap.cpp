@@ -12,6 +12,8 @@ void Minimap::RegisterType() {
     TypeRegistry::Get()
         .Add<Minimap>("Minimap")
         .Field("minimapSize", &Minimap::minimapSize)
+        .State("offsetX", &Minimap::offsetX)
+        .State("offsetY", &Minimap::offsetY)
         .Field("adjustSize", &Minimap::adjustSize)
         .Field("borderTexture", &Minimap::borderTexture)
         .Field("effectTexture", &Minimap::effectTexture)

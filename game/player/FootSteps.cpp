@@ -21,9 +21,19 @@ void FootSteps::RegisterType() {
         .Field("wood", &FootSteps::wood)
         .Field("dirt", &FootSteps::dirt)
         .Field("metal", &FootSteps::metal)
+        .Field("audioStepLengthCrouch", &FootSteps::audioStepLengthCrouch)
+        .Field("audioStepLengthWalk", &FootSteps::audioStepLengthWalk)
+        .Field("audioStepLengthRun", &FootSteps::audioStepLengthRun)
+        .Field("minWalkSpeed", &FootSteps::minWalkSpeed)
+        .Field("maxWalkSpeed", &FootSteps::maxWalkSpeed)
+        .Field("audioVolumeCrouch", &FootSteps::audioVolumeCrouch)
+        .Field("audioVolumeWalk", &FootSteps::audioVolumeWalk)
+        .Field("audioVolumeRun", &FootSteps::audioVolumeRun)
+        .State("step", &FootSteps::step)
         .Field("soundsGO", &FootSteps::soundsGO)
         .Field("cc", &FootSteps::cc)
         .Field("fpscontroller", &FootSteps::fpscontroller)
+        .State("curMat", &FootSteps::curMat)
         .Handler<&FootSteps::JumpLand>(event::JumpLand);
 }
 

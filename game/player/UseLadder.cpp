@@ -15,6 +15,11 @@ void UseLadder::RegisterType() {
     TypeRegistry::Get()
         .Add<UseLadder>("UseLadder")
         .Field("climbSpeed", &UseLadder::climbSpeed)
+        .Field("climbDownThreshold", &UseLadder::climbDownThreshold)
+        .State("climbDirection", &UseLadder::climbDirection)
+        .State("lateralMove", &UseLadder::lateralMove)
+        .State("ladderMovement", &UseLadder::ladderMovement)
+        .State("currentLadder", &UseLadder::currentLadder)
         .Field("mainCamera", &UseLadder::mainCamera)
         .Field("controller", &UseLadder::controller)
         .Field("fpscontroller", &UseLadder::fpscontroller);

@@ -20,6 +20,7 @@ void VehicleScript::RegisterType() {
         .Field("vehicle", &VehicleScript::vehicle)
         .Field("Player", &VehicleScript::Player)
         .Field("GetOutPosition", &VehicleScript::GetOutPosition)
+        .State("waitTime", &VehicleScript::waitTime)
         .Field("_controls", &VehicleScript::_controls)
         .Field("mainCamera", &VehicleScript::mainCamera)
         .Field("inVehicle", &VehicleScript::inVehicle)

@@ -9,12 +9,20 @@
 
 namespace nf {
 
-// Only what a template sets: speed, fall factor, lifetime and spin are fixed or come from SetUp.
+// A template sets the mask and the two effects; speed, fall factor and lifetime are fixed or come
+// from SetUp, so they are state.
 void Projectile::RegisterType() {
     using P = Projectile;
     TypeRegistry::Get()
         .Add<P>("Projectile")
+        .State("projectileSpeed", &P::projectileSpeed)
+        .State("projectileGravity", &P::projectileGravity)
+        .State("destroyAfter", &P::destroyAfter)
+        .State("newPos", &P::newPos)
+        .State("oldPos", &P::oldPos)
+        .State("moveDir", &P::moveDir)
         .Field("layerMask", &P::layerMask)
+        .State("timer", &P::timer)
         .Field("smoke", &P::smoke)
         .Field("explosion", &P::explosion);
 }

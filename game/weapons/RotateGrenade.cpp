@@ -12,7 +12,8 @@ namespace nf {
 void RotateGrenade::RegisterType() {
     TypeRegistry::Get()
         .Add<RotateGrenade>("RotateGrenade")
-        .Field("explosionPrefab", &RotateGrenade::explosionPrefab);
+        .Field("explosionPrefab", &RotateGrenade::explosionPrefab)
+        .State("rotationSpeed", &RotateGrenade::rotationSpeed);
 }
 
 void RotateGrenade::Update() {
