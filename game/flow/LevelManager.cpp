@@ -12,7 +12,7 @@ void LevelManager::RegisterType() {
     TypeRegistry::Get()
         .Add<LevelManager>("LevelManager")
         .Field("missions", &LevelManager::missions)
-        .Field("currentMission", &LevelManager::currentMission);
+        .State("currentMission", &LevelManager::currentMission);
 }
 
 int LevelManager::SelectedMission() const {

@@ -16,7 +16,7 @@ void USE::RegisterType() {
         .Field("maxRayDistance", &USE::maxRayDistance)
         .Field("layerMask", &USE::layerMask)
         .Field("mySkin", &USE::mySkin)
-        .Field("showGui", &USE::showGui);
+        .State("showGui", &USE::showGui);
 }
 
 void USE::Update() {

@@ -14,14 +14,14 @@ void Target::RegisterType() {
     TypeRegistry::Get()
         .Add<Target>("Target")
         .Field("hitPoints", &Target::hitPoints)
-        .Field("baseHitPoints", &Target::baseHitPoints)
+        .State("baseHitPoints", &Target::baseHitPoints)
         .Field("targetrotation", &Target::targetrotation)
         .Field("showTarget", &Target::showTarget)
         .Field("pivot", &Target::pivot)
         .Field("scoreManager", &Target::scoreManager)
         .Field("targetManager", &Target::targetManager)
         .Field("resetTime", &Target::resetTime)
-        .Field("trainingMode", &Target::trainingMode);
+        .State("trainingMode", &Target::trainingMode);
 }
 
 namespace {

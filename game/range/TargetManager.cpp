@@ -25,7 +25,7 @@ void TargetManager::RegisterType() {
         .Field("trainingScore", &TargetManager::trainingScore)
         .Field("kills", &TargetManager::kills)
         .Field("headshots", &TargetManager::headshots)
-        .Field("state", &TargetManager::state)
+        .State("state", &TargetManager::state)
         .Field("aSource", &TargetManager::aSource)
         .Field("countdownSound", &TargetManager::countdownSound)
         .Field("mySkin", &TargetManager::mySkin)

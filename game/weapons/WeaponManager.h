@@ -34,7 +34,6 @@ public:
     std::vector<Ref<SceneObject>> weaponsInUse;    // the carried slots; at least 2, filled at start
     std::vector<Ref<SceneObject>> weaponsInGame;   // every first-person weapon object, by weapon number
     std::vector<Asset<Template>> worldModels;      // rigid-body template thrown down, by weapon number
-    RaycastHit hit;                                // last look ray (valid within its frame only)
     float dis = 3;                                 // units, reach of the look rays
     LayerMask layerMaskWeapon = LayerMask::None(); // layers of weapons lying in the world
     LayerMask layerMaskAmmo = LayerMask::None();   // layers of ammunition and medic pickups
@@ -74,6 +73,8 @@ public:
     void ExitWater();
 
 private:
+    RaycastHit hit; // last look ray (valid within its frame only); no field kind holds it
+
     void SlotKeys();
     void ScrollWheel();
     void WeaponRay();

@@ -40,7 +40,7 @@ void WeaponScriptNEW::RegisterType() {
         .Add<W>("WeaponScriptNEW")
         .Field("AmmoDetails", &W::AmmoDetails)
         .Field("fireModeTxt", &W::fireModeTxt)
-        .Field("currentMode", &W::currentMode)
+        .State("currentMode", &W::currentMode)
         .Field("firstMode", &W::firstMode)
         .Field("secondMode", &W::secondMode)
         .Field("ammoMode", &W::ammoMode)

@@ -1,15 +1,14 @@
-// The game components' headers against their binding tables: every component class is
-// registered, and every public data member is in its type's table (a setting or working state)
-// in declaration order, unless it is one of the few listed here with the reason it stays out.
-// A tunable added to a header without its line in RegisterType() fails here instead of being
-// refused, later, as an unknown field of some scene.
+// The component headers of the engine and the game against their binding tables: every
+// component class is registered, and every public data member is in its type's table (a setting or working
+// state) in declaration order, unless it is one of the few listed here with the reason it stays out. A
+// tunable added to a header without its line in RegisterType() fails here instead of being refused, later, as
+// an unknown field of some scene.
 
 #include "engine/scene/TypeRegistry.h"
 #include "game/RegisterGame.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,7 +31,6 @@ const std::map<std::string, std::string>& Unregistered() {
         {"Ladder.climbDir", "taken from the volume at start; the ladder user and tests read it"},
         {"Projectile.myTransform", "its own object, set by SetUp; the launcher test reads it"},
         {"USE.hit", "a ray hit, which no field kind holds; the bots read it"},
-        {"WeaponManager.hit", "a ray hit, which no field kind holds"},
         {"WeaponScriptNEW.hit", "a ray hit, which no field kind holds; the shot tests read it"},
         {"WeaponScriptNEW.m_LastFrameShot", "a 64-bit frame number, which no field kind holds"},
     };
@@ -50,8 +48,9 @@ struct ComponentClass {
 std::string WithoutCommentsOrStrings(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '"') {
-            for (++i; i < s.size() && s[i] != '"'; ++i)
+        if (s[i] == '"' || s[i] == '\'') {
+            const char quote = s[i];
+            for (++i; i < s.size() && s[i] != quote; ++i)
                 i += s[i] == '\\' ? 1 : 0;
             out += "\"\"";
         } else if (s.compare(i, 2, "//") == 0) {
@@ -250,7 +249,8 @@ public:
         int inner = 0;
     };
 
-    float speed = 6;            // units/s; a comment with a ; and (parens) and a {
+    float speed = 6;            // units/s; the player's; a comment with (parens) and a {
+    char brace = '{';
     std::string label = "a ; { text";
     Vec3 offset{0, 1, 0};       // brace initialiser
     std::vector<Row> rows;
@@ -278,7 +278,7 @@ struct Plain : Component {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].name, "Sample");
     EXPECT_EQ(found[0].publicMembers,
-              (std::vector<std::string>{"speed", "label", "offset", "rows", "cam", "a", "b"}));
+              (std::vector<std::string>{"speed", "brace", "label", "offset", "rows", "cam", "a", "b"}));
     EXPECT_EQ(found[1].name, "Plain");
     EXPECT_EQ(found[1].publicMembers, std::vector<std::string>{"open"});
 }
