@@ -6,7 +6,7 @@ namespace nf {
 // registry. Scene files can name a type only once this has run; it may run more than once.
 void RegisterAllTypes();
 
-// The game's own types; each subsystem has its function in its register.cpp.
+// The game's own types; each subsystem's register.cpp lists its types' RegisterType() calls.
 void RegisterGameTypes();
 void RegisterPlayerTypes();
 void RegisterWeaponTypes();

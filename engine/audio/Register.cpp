@@ -22,6 +22,7 @@ void RegisterAudioTypes() {
         .Field("maxDistance", &AudioSource::maxDistance)
         .Field("mute", &AudioSource::mute)
         .Field("music", &AudioSource::music)
+        .State("destroyWhenDone", &AudioSource::destroyWhenDone)
         .Handler<&AudioSource::Play>("Play")
         .Handler<&AudioSource::Stop>("Stop");
     TypeRegistry::Get().Add<AudioListener>("AudioListener");

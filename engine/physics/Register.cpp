@@ -112,7 +112,9 @@ void RegisterPhysicsTypes() {
         .Field("grip", &VehicleWheel::grip)
         .Field("steering", &VehicleWheel::steering)
         .Field("rotation", &VehicleWheel::rotation)
-        .Field("grounded", &VehicleWheel::grounded);
+        .Field("grounded", &VehicleWheel::grounded)
+        .State("compression", &VehicleWheel::compression)
+        .State("contactPoint", &VehicleWheel::contactPoint);
     r.Add<Drivetrain>("Drivetrain")
         .Field("gearRatios", &Drivetrain::gearRatios)
         .Field("finalDriveRatio", &Drivetrain::finalDriveRatio)
@@ -132,7 +134,8 @@ void RegisterPhysicsTypes() {
         .Field("handbrake", &Drivetrain::handbrake)
         .Field("gear", &Drivetrain::gear)
         .Field("rpm", &Drivetrain::rpm)
-        .Field("speed", &Drivetrain::speed);
+        .Field("speed", &Drivetrain::speed)
+        .State("groundedWheels", &Drivetrain::groundedWheels);
 }
 
 } // namespace nf

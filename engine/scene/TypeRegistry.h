@@ -1,12 +1,17 @@
 #pragma once
 // The component type registry: each type registers its name (as scene files spell it), a
-// factory, its fields in declaration order and its message handlers, once, from its
-// subsystem's registration function. Messages are bound in one table per type:
+// factory, its fields in declaration order and its message handlers, once. A game component
+// keeps its table beside its code, in a static RegisterType() at the top of its .cpp, which its
+// subsystem's register.cpp calls; the records and enums its fields use are registered there too,
+// before the first field that needs them:
 //
-//   TypeRegistry::Get().Add<Gate>("Gate")
-//       .Field("openTime", &Gate::openTime)
-//       .Handler<&Gate::Action>("Action");    // void(), void(float), void(int),
-//                                              // void(bool), or a Routine
+//   void Gate::RegisterType() {
+//       TypeRegistry::Get()
+//           .Add<Gate>("Gate")
+//           .Field("openTime", &Gate::openTime)       // a setting: scene files may set it
+//           .State("state", &Gate::state)             // working state: dumped and hashed only
+//           .Handler<&Gate::Action>(msg::Action.str()); // void(), void(float), void(int),
+//   }                                                   // void(bool), or a Routine
 //
 // The handler's signature is a template parameter: a wrong argument type fails to compile.
 

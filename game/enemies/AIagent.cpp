@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 
@@ -14,6 +15,49 @@
 #include <string>
 
 namespace nf {
+
+void AIagent::RegisterType() {
+    RegisterEnum<AIagent::STATES>("STATES",
+                                  {{"IDLE", 0}, {"PATROL", 1}, {"CHASE", 2}, {"ATTACK", 3}, {"DIE", 4}});
+    TypeRegistry::Get()
+        .Add<AIagent>("AIagent")
+        .Field("CurrentState", &AIagent::CurrentState)
+        .Field("isCamEye", &AIagent::isCamEye)
+        .Field("isRayCast", &AIagent::isRayCast)
+        .Field("isAngle", &AIagent::isAngle)
+        .Field("player", &AIagent::player)
+        .Field("agent", &AIagent::agent)
+        .Field("anim", &AIagent::anim)
+        .Field("radiseOfMovement", &AIagent::radiseOfMovement)
+        .Field("distance", &AIagent::distance)
+        .Field("attackingState", &AIagent::attackingState)
+        .Field("stoppingDistance", &AIagent::stoppingDistance)
+        .Field("eyePostion", &AIagent::eyePostion)
+        .Field("heightMultiplier", &AIagent::heightMultiplier)
+        .Field("sightDST", &AIagent::sightDST)
+        .Field("_x", &AIagent::_x)
+        .Field("_y", &AIagent::_y)
+        .Field("_z", &AIagent::_z)
+        .Field("_heightMultiplier", &AIagent::_heightMultiplier)
+        .Field("x", &AIagent::x)
+        .Field("y", &AIagent::y)
+        .Field("z", &AIagent::z)
+        .Field("startj", &AIagent::startj)
+        .Field("targetj", &AIagent::targetj)
+        .Field("increamtj", &AIagent::increamtj)
+        .Field("isSeen", &AIagent::isSeen)
+        .Field("moveSpeed", &AIagent::moveSpeed)
+        .Field("anObject", &AIagent::anObject)
+        .Field("anObjCollider", &AIagent::anObjCollider)
+        .Field("cam", &AIagent::cam)
+        .Field("maxRadius", &AIagent::maxRadius)
+        .Field("maxAngle", &AIagent::maxAngle)
+        .Field("colliderObjects", &AIagent::colliderObjects)
+        .Field("count", &AIagent::count)
+        .Field("PlayerInView", &AIagent::PlayerInView)
+        .Field("target", &AIagent::target)
+        .Field("angle", &AIagent::angle);
+}
 
 void AIagent::Start() {
     agent = MakeRef(GetComponent<NavMeshAgent>());

@@ -21,6 +21,8 @@ class Camera;
 
 class AIagent : public Component {
 public:
+    static void RegisterType();
+
     enum class STATES : int32_t { IDLE = 0, PATROL = 1, CHASE = 2, ATTACK = 3, DIE = 4 };
 
     STATES CurrentState = STATES::PATROL;       // each routine ends once this differs from its own state

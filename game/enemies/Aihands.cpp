@@ -2,10 +2,15 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 #include "game/player/HealthScript.h"
 
 namespace nf {
+
+void Aihands::RegisterType() {
+    TypeRegistry::Get().Add<Aihands>("Aihands").Field("damage", &Aihands::damage);
+}
 
 void Aihands::OnTriggerEnter(Collider& other) {
     SceneObject& o = other.object();

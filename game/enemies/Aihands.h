@@ -8,6 +8,8 @@ namespace nf {
 
 class Aihands : public Component {
 public:
+    static void RegisterType();
+
     int damage = 0; // hit points per entry; staying inside takes nothing more
 
     void OnTriggerEnter(Collider& other) override;

@@ -3,9 +3,27 @@
 #include "engine/core/Random.h"
 #include "engine/render/Components.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nf {
+
+void FigureVariation::RegisterType() {
+    RecordBuilder<LookSlot>("LookSlot").Field("parts", &LookSlot::parts).Field("colors", &LookSlot::colors);
+    RecordBuilder<LookTilt>("LookTilt")
+        .Field("part", &LookTilt::part)
+        .Field("maxAngles", &LookTilt::maxAngles);
+    TypeRegistry::Get()
+        .Add<FigureVariation>("FigureVariation")
+        .Field("slots", &FigureVariation::slots)
+        .Field("shade", &FigureVariation::shade)
+        .Field("body", &FigureVariation::body)
+        .Field("height", &FigureVariation::height)
+        .Field("build", &FigureVariation::build)
+        .Field("keepSize", &FigureVariation::keepSize)
+        .Field("tilts", &FigureVariation::tilts)
+        .State("look", &FigureVariation::look);
+}
 
 uint64_t FigureVariation::LookSeed(uint64_t worldSeed, uint64_t objectId) {
     // splitmix64 of both, so neighbouring ids land far apart in the stream.

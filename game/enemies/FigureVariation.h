@@ -26,6 +26,8 @@ struct LookTilt {
 
 class FigureVariation : public Component {
 public:
+    static void RegisterType();
+
     std::vector<LookSlot> slots;
     float shade = 0.08f;               // colours come one step darker, as drawn or lighter by this share
     std::string body = "Body";         // the part scaled for height and build

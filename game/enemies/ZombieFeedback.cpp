@@ -1,11 +1,21 @@
 #include "game/enemies/ZombieFeedback.h"
 
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"
 #include "game/flow/ScoreManager.h"
 
 namespace nf {
+
+void ZombieFeedback::RegisterType() {
+    TypeRegistry::Get()
+        .Add<ZombieFeedback>("ZombieFeedback")
+        .Field("killScore", &ZombieFeedback::killScore)
+        .State("counted", &ZombieFeedback::counted)
+        .Handler<&ZombieFeedback::ApplyDamage>(msg::ApplyDamage.str());
+}
 
 void ZombieFeedback::Start() {
     zombie_ = MakeRef(GetComponent<ZombiesAi>());

@@ -13,6 +13,8 @@ class ZombiesAi;
 
 class ZombieFeedback : public Component {
 public:
+    static void RegisterType();
+
     int killScore = 50;   // points added once when the zombie dies
     bool counted = false; // state: the kill has been scored
 

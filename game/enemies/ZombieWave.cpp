@@ -4,11 +4,20 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/enemies/ZombiesAi.h"
 
 #include <string>
 
 namespace nf {
+
+void ZombieWave::RegisterType() {
+    TypeRegistry::Get()
+        .Add<ZombieWave>("ZombieWave")
+        .Field("delay", &ZombieWave::delay)
+        .State("released", &ZombieWave::released)
+        .State("elapsed", &ZombieWave::elapsed);
+}
 
 namespace {
 void SetAwake(ZombiesAi& z, bool on) {

@@ -14,6 +14,8 @@ class ZombiesAi;
 
 class ZombieWave : public Component {
 public:
+    static void RegisterType();
+
     float delay = 20;      // s of game time from the mission's start to the group's arrival
     bool released = false; // state: the group is on its way
     float elapsed = 0;     // state: s waited so far

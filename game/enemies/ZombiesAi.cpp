@@ -7,10 +7,31 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void ZombiesAi::RegisterType() {
+    TypeRegistry::Get()
+        .Add<ZombiesAi>("ZombiesAi")
+        .Field("agent", &ZombiesAi::agent)
+        .Field("anim", &ZombiesAi::anim)
+        .Field("player", &ZombiesAi::player)
+        .Field("stopingDistance", &ZombiesAi::stopingDistance)
+        .Field("hands", &ZombiesAi::hands)
+        .Field("audioSource", &ZombiesAi::audioSource)
+        .Field("attackSound", &ZombiesAi::attackSound)
+        .Field("hitPoints", &ZombiesAi::hitPoints)
+        .Field("i", &ZombiesAi::i)
+        .Field("hand", &ZombiesAi::hand)
+        // Explosions send a number; the message layer rounds it half to even for us.
+        .Handler<&ZombiesAi::PlayerDamage>(msg::PlayerDamage.str())
+        // Called by the attack clip's events around each swing.
+        .Handler<&ZombiesAi::EnableColliders>(event::EnableColliders)
+        .Handler<&ZombiesAi::DisableColliders>(event::DisableColliders);
+}
 
 void ZombiesAi::Start() {
     agent = MakeRef(GetComponent<NavMeshAgent>());

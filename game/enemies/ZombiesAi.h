@@ -17,6 +17,8 @@ class Collider;
 
 class ZombiesAi : public Component {
 public:
+    static void RegisterType();
+
     Ref<NavMeshAgent> agent;      // set at start: the agent on this object
     Ref<Animator> anim;           // set at start: "walk", "attack" flags, "Death" trigger
     Ref<SceneObject> player;      // set at start: the object tagged "Player"

@@ -1,6 +1,7 @@
 #include "game/flow/CampaignTotals.h"
 
 #include "engine/app/SettingsService.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/conventions/Conventions.h"
@@ -10,6 +11,14 @@
 #include <string>
 
 namespace nf {
+
+void CampaignTotals::RegisterType() {
+    TypeRegistry::Get()
+        .Add<CampaignTotals>("CampaignTotals")
+        .Field("missionsText", &CampaignTotals::missionsText)
+        .Field("timeText", &CampaignTotals::timeText)
+        .Field("coinsText", &CampaignTotals::coinsText);
+}
 
 void CampaignTotals::OnEnable() {
     auto* s = world().service<SettingsService>();

@@ -11,6 +11,8 @@ class UiText;
 
 class CampaignTotals : public Component {
 public:
+    static void RegisterType();
+
     Ref<UiText> missionsText; // "3 / 3": missions with a best time, of those in the list
     Ref<UiText> timeText;     // sum of the best times, as the mission clock shows time
     Ref<UiText> coinsText;    // the stored coin total

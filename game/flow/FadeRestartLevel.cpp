@@ -4,11 +4,22 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void FadeRestartLevel::RegisterType() {
+    TypeRegistry::Get()
+        .Add<FadeRestartLevel>("FadeRestartLevel")
+        .Field("fadeTexture", &FadeRestartLevel::fadeTexture)
+        .Field("fadeIn", &FadeRestartLevel::fadeIn)
+        .Field("tempTime", &FadeRestartLevel::tempTime)
+        .Field("time", &FadeRestartLevel::time)
+        .Field("die", &FadeRestartLevel::die);
+}
 
 void FadeRestartLevel::Start() {
     StartRoutine(BeginFade());

@@ -11,6 +11,8 @@ class Texture;
 
 class FadeRestartLevel : public Component {
 public:
+    static void RegisterType();
+
     Asset<Texture> fadeTexture; // stretched over the screen, alpha = fade progress
     bool fadeIn = false;        // the fade has begun
     float tempTime = 0;         // fade progress 0..1

@@ -4,6 +4,7 @@
 #include "engine/app/SceneManager.h"
 #include "engine/app/SettingsService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/conventions/Conventions.h"
@@ -15,6 +16,20 @@
 #include <string>
 
 namespace nf {
+
+void GameManager::RegisterType() {
+    TypeRegistry::Get()
+        .Add<GameManager>("GameManager")
+        .Field("enemies", &GameManager::enemies)
+        .Field("missionCompleteScreen", &GameManager::missionCompleteScreen)
+        .Field("ZombieCounter", &GameManager::ZombieCounter)
+        .Field("CompleteZombieCounter", &GameManager::CompleteZombieCounter)
+        .Field("NextMissionPlayerPrefs", &GameManager::NextMissionPlayerPrefs)
+        .Field("campaignEndScreen", &GameManager::campaignEndScreen)
+        .Handler<&GameManager::unlocknxt>(event::Unlocknxt)
+        .Handler<&GameManager::NextMission>(event::NextMission)
+        .Handler<&GameManager::checking>(event::Checking);
+}
 
 void GameManager::Start() {
     if (auto* s = world().service<SettingsService>()) s->SetInt(key::ZombieCounter, 0);

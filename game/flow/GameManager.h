@@ -14,6 +14,8 @@ class ZombiesAi;
 
 class GameManager : public Component {
 public:
+    static void RegisterType();
+
     std::vector<Ref<ZombiesAi>> enemies;    // zombies still present; refilled every frame
     Ref<SceneObject> missionCompleteScreen; // panel with the next-mission and menu buttons
     Ref<UiText> ZombieCounter;              // kills during play

@@ -2,10 +2,18 @@
 
 #include "engine/app/SettingsService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void LevelManager::RegisterType() {
+    TypeRegistry::Get()
+        .Add<LevelManager>("LevelManager")
+        .Field("missions", &LevelManager::missions)
+        .State("currentMission", &LevelManager::currentMission);
+}
 
 int LevelManager::SelectedMission() const {
     auto* s = world().service<SettingsService>();

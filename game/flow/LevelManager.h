@@ -11,6 +11,8 @@ namespace nf {
 
 class LevelManager : public Component {
 public:
+    static void RegisterType();
+
     std::vector<Ref<SceneObject>> missions; // root of mission i at entry i
     int currentMission = 0;                 // from "SelectedLevel" at start; the progress reads it
 

@@ -10,6 +10,8 @@ class UiImage;
 
 class MainManager : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> loadScreen; // shown while the mission scene loads
     Ref<UiImage> loadBar;        // fill 0..1 follows the load progress
 

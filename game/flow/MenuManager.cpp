@@ -3,12 +3,29 @@
 #include "engine/app/Advertising.h"
 #include "engine/app/AppServices.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "game/conventions/Conventions.h"
 #include "game/flow/MissionPause.h"
 #include "game/flow/SceneLoading.h"
 
 namespace nf {
+
+void MenuManager::RegisterType() {
+    TypeRegistry::Get()
+        .Add<MenuManager>("MenuManager")
+        .Field("loadScreen", &MenuManager::loadScreen)
+        .Field("loadBar", &MenuManager::loadBar)
+        .Field("pauseMenu", &MenuManager::pauseMenu)
+        .Field("storePrefix", &MenuManager::storePrefix)
+        .Handler<&MenuManager::LoadScene>(event::LoadScene)
+        .Handler<&MenuManager::LoadAysc>(event::LoadAysc)
+        .Handler<&MenuManager::Pause>(event::Pause)
+        .Handler<&MenuManager::Exit>(event::Exit)
+        .Handler<&MenuManager::rateus>(event::Rateus)
+        .Handler<&MenuManager::test>(event::Test);
+}
 
 void MenuManager::Start() {
     if (SceneObject* s = loadScreen.get()) s->SetActive(false);

@@ -13,6 +13,8 @@ class UiImage;
 
 class MenuManager : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> loadScreen; // hidden at start, shown while a scene loads
     Ref<UiImage> loadBar;        // fill 0..1 follows the load progress
     Ref<SceneObject> pauseMenu;  // shown = paused (time scale 0)

@@ -2,6 +2,7 @@
 
 #include "engine/app/SettingsService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/conventions/Conventions.h"
@@ -9,6 +10,13 @@
 #include "game/flow/TimeCountDown.h"
 
 namespace nf {
+
+void MissionButtonStatus::RegisterType() {
+    TypeRegistry::Get()
+        .Add<MissionButtonStatus>("MissionButtonStatus")
+        .Field("lockSprite", &MissionButtonStatus::lockSprite)
+        .Field("fontSize", &MissionButtonStatus::fontSize);
+}
 
 std::string MissionButtonStatus::LockedText(int mission) {
     return "Finish mission " + std::to_string(mission) + " first";

@@ -13,6 +13,8 @@ class SceneObject;
 
 class MissionButtonStatus : public Component {
 public:
+    static void RegisterType();
+
     std::string lockSprite; // padlock picture under content/, drawn on locked buttons
     int fontSize = 22;      // canvas units of the status line
 

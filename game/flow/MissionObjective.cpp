@@ -2,6 +2,7 @@
 
 #include "engine/app/SettingsService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/conventions/Conventions.h"
@@ -11,6 +12,16 @@
 #include <algorithm>
 
 namespace nf {
+
+void MissionObjective::RegisterType() {
+    TypeRegistry::Get()
+        .Add<MissionObjective>("MissionObjective")
+        .Field("objectives", &MissionObjective::objectives)
+        .Field("fallback", &MissionObjective::fallback)
+        .Field("objectiveText", &MissionObjective::objectiveText)
+        .Field("zombiesText", &MissionObjective::zombiesText)
+        .State("total", &MissionObjective::total);
+}
 
 void MissionObjective::Start() {
     const LevelManager* levels = world().FindObjectOfType<LevelManager>();

@@ -14,6 +14,8 @@ class UiText;
 
 class MissionObjective : public Component {
 public:
+    static void RegisterType();
+
     std::vector<std::string> objectives;        // task text by mission number
     std::string fallback = "Kill every zombie"; // for a mission the list does not reach
     Ref<UiText> objectiveText;                  // shows the selected mission's task

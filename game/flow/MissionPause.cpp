@@ -3,6 +3,7 @@
 #include "engine/app/AppServices.h"
 #include "engine/app/InputService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/GameManager.h"
@@ -12,6 +13,10 @@
 #include "game/player/HealthScript.h"
 
 namespace nf {
+
+void MissionPause::RegisterType() {
+    TypeRegistry::Get().Add<MissionPause>("MissionPause").Field("menu", &MissionPause::menu);
+}
 
 bool EndScreenShown(const World& world) {
     for (const GameManager* g : world.FindObjectsOfType<GameManager>())

@@ -13,6 +13,8 @@ class MenuManager;
 
 class MissionPause : public Component {
 public:
+    static void RegisterType();
+
     Ref<MenuManager> menu; // the mission scene's menu manager; found by type when empty
 
     void Update() override;

@@ -2,9 +2,16 @@
 
 #include "engine/app/InputService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nf {
+
+void MissionPointerCapture::RegisterType() {
+    TypeRegistry::Get()
+        .Add<MissionPointerCapture>("MissionPointerCapture")
+        .Field("screens", &MissionPointerCapture::screens);
+}
 
 bool MissionPointerCapture::Wanted() const {
     for (const Ref<SceneObject>& s : screens)

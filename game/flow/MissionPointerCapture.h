@@ -13,6 +13,8 @@ namespace nf {
 
 class MissionPointerCapture : public Component {
 public:
+    static void RegisterType();
+
     std::vector<Ref<SceneObject>> screens; // any of these shown = a menu is open, pointer free
 
     void OnEnable() override;

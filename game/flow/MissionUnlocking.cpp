@@ -1,6 +1,7 @@
 #include "game/flow/MissionUnlocking.h"
 
 #include "engine/app/SettingsService.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/conventions/Conventions.h"
@@ -8,6 +9,14 @@
 #include <string>
 
 namespace nf {
+
+void MissionUnlocking::RegisterType() {
+    TypeRegistry::Get()
+        .Add<MissionUnlocking>("MissionUnlocking")
+        .Field("lockMission", &MissionUnlocking::lockMission)
+        .Field("LevelReached", &MissionUnlocking::LevelReached)
+        .Handler<&MissionUnlocking::Reset>(event::Reset);
+}
 
 void MissionUnlocking::Start() {
     auto* s = world().service<SettingsService>();

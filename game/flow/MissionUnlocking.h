@@ -12,6 +12,8 @@ class UiButton;
 
 class MissionUnlocking : public Component {
 public:
+    static void RegisterType();
+
     std::vector<Ref<UiButton>> lockMission; // entry i is mission i's button
     int LevelReached = 0;                   // stored "LevelReached" as read at start
 

@@ -3,6 +3,7 @@
 #include "engine/app/InputService.h"
 #include "engine/app/KeyBindingsService.h"
 #include "engine/app/Options.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
 #include "game/conventions/Conventions.h"
@@ -13,6 +14,17 @@
 #include <utility>
 
 namespace nf {
+
+void OptionsMenu::RegisterType() {
+    TypeRegistry::Get()
+        .Add<OptionsMenu>("OptionsMenu")
+        .Field("open", &OptionsMenu::open)
+        .Field("page", &OptionsMenu::page)
+        .Field("guiDepth", &OptionsMenu::guiDepth)
+        .Field("rowHeightMm", &OptionsMenu::rowHeightMm)
+        .Handler<&OptionsMenu::Open>(event::Open)
+        .Handler<&OptionsMenu::Close>(event::Close);
+}
 
 namespace {
 

@@ -19,6 +19,8 @@ class TouchLayoutEditor;
 
 class OptionsMenu : public Component {
 public:
+    static void RegisterType();
+
     bool open = false;     // shown
     int page = 0;          // index into Pages()
     float guiDepth = -50;  // over the pause panel and the HUD (a lower depth draws over)

@@ -2,11 +2,21 @@
 
 #include "engine/app/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/MissionUnlocking.h"
 
 namespace nf {
+
+void ResetConfirm::RegisterType() {
+    TypeRegistry::Get()
+        .Add<ResetConfirm>("ResetConfirm")
+        .Field("panel", &ResetConfirm::panel)
+        .Handler<&ResetConfirm::Ask>(event::Ask)
+        .Handler<&ResetConfirm::Cancel>(event::Cancel)
+        .Handler<&ResetConfirm::Confirm>(event::Confirm);
+}
 
 void ResetConfirm::Start() {
     if (SceneObject* p = panel.get()) p->SetActive(false);

@@ -9,6 +9,8 @@ namespace nf {
 
 class ResetConfirm : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> panel; // the question with its YES and NO buttons; hidden at start
 
     void Start() override;

@@ -2,13 +2,33 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
+#include "game/conventions/Conventions.h"
 
 #include <limits>
 #include <string>
 
 namespace nf {
+
+void ScoreManager::RegisterType() {
+    TypeRegistry::Get()
+        .Add<ScoreManager>("ScoreManager")
+        .Field("currentScore", &ScoreManager::currentScore)
+        .Field("hitCrosshairTexture", &ScoreManager::hitCrosshairTexture)
+        .Field("alphaHit", &ScoreManager::alphaHit)
+        .Field("hitSound", &ScoreManager::hitSound)
+        .Field("mySkin", &ScoreManager::mySkin)
+        .Field("pointsToNextRank", &ScoreManager::pointsToNextRank)
+        .Field("lvl", &ScoreManager::lvl)
+        .Field("levelUpSound", &ScoreManager::levelUpSound)
+        .Field("playerDead", &ScoreManager::playerDead)
+        .Field("aSource", &ScoreManager::aSource)
+        .Handler<&ScoreManager::addScore>(event::AddScore)
+        .Handler<&ScoreManager::DrawCrosshair>(event::DrawCrosshair)
+        .Handler<&ScoreManager::PlayerDead>(event::PlayerDead);
+}
 
 namespace {
 constexpr float kSoundVolume = 0.2f;

@@ -14,6 +14,8 @@ struct GuiSkin;
 
 class ScoreManager : public Component {
 public:
+    static void RegisterType();
+
     int currentScore = 0;               // points of this scene; not stored
     Asset<Texture> hitCrosshairTexture; // marker at the screen centre
     float alphaHit = 0;                 // marker opacity; 1 on a hit, falls 1 per game second

@@ -1,10 +1,18 @@
 #include "game/flow/ShowTexture.h"
 
 #include "engine/render/Texture.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
 
 namespace nf {
+
+void ShowTexture::RegisterType() {
+    TypeRegistry::Get()
+        .Add<ShowTexture>("ShowTexture")
+        .Field("show", &ShowTexture::show)
+        .Field("textureToShow", &ShowTexture::textureToShow);
+}
 
 void ShowTexture::Start() {
     show = true;

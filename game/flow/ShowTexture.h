@@ -10,6 +10,8 @@ class Texture;
 
 class ShowTexture : public Component {
 public:
+    static void RegisterType();
+
     bool show = false;            // set at start
     Asset<Texture> textureToShow; // stretched over the screen
 

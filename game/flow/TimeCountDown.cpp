@@ -1,11 +1,22 @@
 #include "game/flow/TimeCountDown.h"
 
+#include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "game/conventions/Conventions.h"
 
 #include <cstdio>
 #include <limits>
 
 namespace nf {
+
+void TimeCountDown::RegisterType() {
+    TypeRegistry::Get()
+        .Add<TimeCountDown>("TimeCountDown")
+        .Field("currCountdownValue", &TimeCountDown::currCountdownValue)
+        .Field("timerText", &TimeCountDown::timerText)
+        .Field("MissionTimetext", &TimeCountDown::MissionTimetext)
+        .Handler<&TimeCountDown::StartCountdown>(event::StartCountdown);
+}
 
 void TimeCountDown::Start() {
     StartRoutine(StartCountdown());

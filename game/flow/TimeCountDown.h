@@ -12,6 +12,8 @@ class UiText;
 
 class TimeCountDown : public Component {
 public:
+    static void RegisterType();
+
     int currCountdownValue = 0;  // seconds; the scene's value is where the clock starts
     Ref<UiText> timerText;       // clock during play
     Ref<UiText> MissionTimetext; // the same text elsewhere (the complete screen)

@@ -2,15 +2,29 @@
 
 #include "engine/app/Options.h"
 #include "engine/input/Input.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/TouchControls.h"
+#include "game/conventions/Conventions.h"
 #include "game/flow/OptionsMenu.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void TouchLayoutEditor::RegisterType() {
+    TypeRegistry::Get()
+        .Add<TouchLayoutEditor>("TouchLayoutEditor")
+        .Field("open", &TouchLayoutEditor::open)
+        .Field("guiDepth", &TouchLayoutEditor::guiDepth)
+        .Field("step", &TouchLayoutEditor::step)
+        .Field("preview", &TouchLayoutEditor::preview)
+        // Not "Open": it shares its object with the options screen, whose button sends that.
+        .Handler<&TouchLayoutEditor::Open>(event::OpenTouchLayout)
+        .Handler<&TouchLayoutEditor::Close>(event::CloseTouchLayout);
+}
 
 namespace {
 const Color kEditorFocus{1, 0.82f, 0.2f, 1};

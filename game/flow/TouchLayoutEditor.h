@@ -23,6 +23,8 @@ struct GuiRect;
 
 class TouchLayoutEditor : public Component {
 public:
+    static void RegisterType();
+
     bool open = false;
     float guiDepth = -60;       // over the options screen
     float step = 10;            // GUI units a key or d-pad press moves the selected control

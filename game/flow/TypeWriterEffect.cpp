@@ -2,10 +2,21 @@
 #include "game/conventions/Conventions.h"
 
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 
 namespace nf {
+
+void TypeWriterEffect::RegisterType() {
+    TypeRegistry::Get()
+        .Add<TypeWriterEffect>("TypeWriterEffect")
+        .Field("delay", &TypeWriterEffect::delay)
+        .Field("fullText", &TypeWriterEffect::fullText)
+        .Field("currentText", &TypeWriterEffect::currentText)
+        .Handler<&TypeWriterEffect::wait>(event::Wait)
+        .Handler<&TypeWriterEffect::ShowText>(event::ShowText);
+}
 
 namespace {
 constexpr double kLifetime = 8; // seconds of game time the label stays

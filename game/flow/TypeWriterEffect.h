@@ -12,6 +12,8 @@ namespace nf {
 
 class TypeWriterEffect : public Component {
 public:
+    static void RegisterType();
+
     float delay = 0.1f;      // seconds between two letters
     std::string fullText;    // taken from the label at start
     std::string currentText; // the part shown so far

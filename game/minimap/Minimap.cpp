@@ -2,10 +2,23 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
 
 namespace nf {
+
+void Minimap::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Minimap>("Minimap")
+        .Field("minimapSize", &Minimap::minimapSize)
+        .State("offsetX", &Minimap::offsetX)
+        .State("offsetY", &Minimap::offsetY)
+        .Field("adjustSize", &Minimap::adjustSize)
+        .Field("borderTexture", &Minimap::borderTexture)
+        .Field("effectTexture", &Minimap::effectTexture)
+        .Field("minimapCamera", &Minimap::minimapCamera);
+}
 
 void Minimap::Start() {
     if (Camera* cam = minimapCamera.get()) cam->SetEnabled(true);

@@ -13,6 +13,8 @@ class Texture;
 
 class Minimap : public Component {
 public:
+    static void RegisterType();
+
     float minimapSize = 2;        // edge of the square in tenths of the screen width
     float offsetX = 10;           // fixed: gap to the left edge
     float offsetY = 10;           // fixed: gap to the top edge

@@ -12,6 +12,8 @@ class UiImage;
 
 class makeMapObject : public Component {
 public:
+    static void RegisterType();
+
     Ref<UiImage> image; // the icon template
 
     void Start() override;

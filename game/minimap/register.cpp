@@ -1,24 +1,14 @@
 #include "game/RegisterGame.h"
 
-#include "engine/render/Camera.h"
-#include "engine/render/Texture.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
-#include "engine/ui/Canvas.h"
 #include "game/minimap/Minimap.h"
 #include "game/minimap/makeMapObject.h"
 
 namespace nf {
 
+// Each type's fields and handlers are in its own .cpp.
 void RegisterMinimapTypes() {
-    auto& r = TypeRegistry::Get();
-    r.Add<Minimap>("Minimap")
-        .Field("minimapSize", &Minimap::minimapSize)
-        .Field("adjustSize", &Minimap::adjustSize)
-        .Field("borderTexture", &Minimap::borderTexture)
-        .Field("effectTexture", &Minimap::effectTexture)
-        .Field("minimapCamera", &Minimap::minimapCamera);
-    r.Add<makeMapObject>("makeMapObject").Field("image", &makeMapObject::image);
+    Minimap::RegisterType();
+    makeMapObject::RegisterType();
 }
 
 } // namespace nf

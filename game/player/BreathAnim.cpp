@@ -2,9 +2,18 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/app/InputService.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void BreathAnim::RegisterType() {
+    TypeRegistry::Get()
+        .Add<BreathAnim>("BreathAnim")
+        .Field("anim", &BreathAnim::anim)
+        .Field("breathAnim", &BreathAnim::breathAnim)
+        .Field("idleAnim", &BreathAnim::idleAnim);
+}
 
 void BreathAnim::Update() {
     Animation* a = anim.get();

@@ -12,6 +12,8 @@ class Animation;
 
 class BreathAnim : public Component {
 public:
+    static void RegisterType();
+
     Ref<Animation> anim;                 // the weapon view's clip player
     std::string breathAnim = "Breath";   // played while not aiming
     std::string idleAnim = "BreathIdle"; // cross-faded to while "Fire2" is held

@@ -10,6 +10,8 @@ class HeadLook;
 
 class CursorHit : public Component {
 public:
+    static void RegisterType();
+
     Ref<HeadLook> headLookVehicle;
     Ref<HeadLook> headLookHelicopter;
 

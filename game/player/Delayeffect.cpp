@@ -3,9 +3,18 @@
 #include "engine/app/InputService.h"
 #include "engine/app/Options.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void Delayeffect::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Delayeffect>("Delayeffect")
+        .Field("amount", &Delayeffect::amount)
+        .Field("maxAmount", &Delayeffect::maxAmount)
+        .Field("smooth", &Delayeffect::smooth);
+}
 
 void Delayeffect::Start() {
     def = object().LocalPosition();

@@ -9,6 +9,8 @@ namespace nf {
 
 class Delayeffect : public Component {
 public:
+    static void RegisterType();
+
     float amount = 0.02f;    // units of offset per unit of look input
     float maxAmount = 0.03f; // units; the largest offset on each axis
     float smooth = 3;        // rate of the approach to the target, per second

@@ -29,6 +29,8 @@ class UseLadder;
 
 class FPSController : public Component {
 public:
+    static void RegisterType();
+
     // Movement state values.
     static constexpr int kStanding = 0;
     static constexpr int kCrouching = 1;
@@ -55,9 +57,7 @@ public:
     Ref<SceneObject> cameraGO;        // camera pivot; its local y moves between the rest heights
     Vec3 moveDirection{0};            // units/s handed to the mover
     bool grounded = false;            // the last move touched ground below
-    Ref<SceneObject> myTransform;     // our own object, taken at start
     float speed = 0;                  // ground speed chosen this frame, units/s
-    RaycastHit hit;                   // last ground probe (point, normal, distance)
     float fallDistance = 0;           // height of the last fall, units
     bool falling = false;             // airborne since the last landing
     float slideLimit = 45;            // degrees; replaced at start by the mover's slope limit - 0.2
@@ -120,6 +120,10 @@ public:
     void PlayerInWater(float s);
 
 private:
+    // Kept out of the field table: a cache of our own object, and a ray hit, which no field kind holds.
+    Ref<SceneObject> myTransform; // our own object, taken at start
+    RaycastHit hit;               // last ground probe (point, normal, distance)
+
     void ApplyBodyHeight(float dt);
     void StartLandingRoutine();
     void SwimMoves(float h, float v, float dt);

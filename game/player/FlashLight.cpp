@@ -2,9 +2,17 @@
 
 #include "engine/app/InputService.h"
 #include "engine/render/Components.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void FlashLight::RegisterType() {
+    TypeRegistry::Get()
+        .Add<FlashLight>("FlashLight")
+        .Field("linkedLight", &FlashLight::linkedLight)
+        .Handler<&FlashLight::LightOff>(event::LightOff);
+}
 
 void FlashLight::Update() {
     Light* light = linkedLight.get();

@@ -10,6 +10,8 @@ class Light;
 
 class FlashLight : public Component {
 public:
+    static void RegisterType();
+
     Ref<Light> linkedLight; // the torch
 
     void Update() override;

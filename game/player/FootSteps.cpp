@@ -5,12 +5,37 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 #include "game/player/FPSController.h"
 
 #include <string_view>
 
 namespace nf {
+
+void FootSteps::RegisterType() {
+    TypeRegistry::Get()
+        .Add<FootSteps>("FootSteps")
+        .Field("concrete", &FootSteps::concrete)
+        .Field("grass", &FootSteps::grass)
+        .Field("wood", &FootSteps::wood)
+        .Field("dirt", &FootSteps::dirt)
+        .Field("metal", &FootSteps::metal)
+        .Field("audioStepLengthCrouch", &FootSteps::audioStepLengthCrouch)
+        .Field("audioStepLengthWalk", &FootSteps::audioStepLengthWalk)
+        .Field("audioStepLengthRun", &FootSteps::audioStepLengthRun)
+        .Field("minWalkSpeed", &FootSteps::minWalkSpeed)
+        .Field("maxWalkSpeed", &FootSteps::maxWalkSpeed)
+        .Field("audioVolumeCrouch", &FootSteps::audioVolumeCrouch)
+        .Field("audioVolumeWalk", &FootSteps::audioVolumeWalk)
+        .Field("audioVolumeRun", &FootSteps::audioVolumeRun)
+        .State("step", &FootSteps::step)
+        .Field("soundsGO", &FootSteps::soundsGO)
+        .Field("cc", &FootSteps::cc)
+        .Field("fpscontroller", &FootSteps::fpscontroller)
+        .State("curMat", &FootSteps::curMat)
+        .Handler<&FootSteps::JumpLand>(event::JumpLand);
+}
 
 namespace {
 

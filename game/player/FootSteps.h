@@ -22,6 +22,8 @@ class FPSController;
 
 class FootSteps : public Component {
 public:
+    static void RegisterType();
+
     using Clips = std::vector<Asset<AudioClip>>;
 
     Clips concrete; // also untagged ground

@@ -2,11 +2,34 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void HeadLook::RegisterType() {
+    RecordBuilder<BendingSegment>("BendingSegment")
+        .Field("firstTransform", &BendingSegment::firstTransform)
+        .Field("lastTransform", &BendingSegment::lastTransform)
+        .Field("thresholdAngleDifference", &BendingSegment::thresholdAngleDifference)
+        .Field("bendingMultiplier", &BendingSegment::bendingMultiplier)
+        .Field("maxAngleDifference", &BendingSegment::maxAngleDifference)
+        .Field("maxBendingAngle", &BendingSegment::maxBendingAngle)
+        .Field("responsiveness", &BendingSegment::responsiveness);
+    RecordBuilder<NonAffectedJoints>("NonAffectedJoints")
+        .Field("joint", &NonAffectedJoints::joint)
+        .Field("effect", &NonAffectedJoints::effect);
+    TypeRegistry::Get()
+        .Add<HeadLook>("HeadLook")
+        .Field("segments", &HeadLook::segments)
+        .Field("nonAffectedJoints", &HeadLook::nonAffectedJoints)
+        .Field("headLookVector", &HeadLook::headLookVector)
+        .Field("headUpVector", &HeadLook::headUpVector)
+        .Field("target", &HeadLook::target)
+        .Field("effect", &HeadLook::effect);
+}
 
 namespace {
 float SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {

@@ -42,6 +42,8 @@ struct NonAffectedJoints {
 
 class HeadLook : public Component {
 public:
+    static void RegisterType();
+
     std::vector<BendingSegment> segments; // chains to bend
     std::vector<NonAffectedJoints> nonAffectedJoints;
     Vec3 headLookVector{0, 0, 1}; // the last bone's local looking axis

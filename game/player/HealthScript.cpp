@@ -1,6 +1,7 @@
 #include "game/player/HealthScript.h"
 
 #include "engine/app/Options.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -17,6 +18,33 @@
 #include <cstdio>
 
 namespace nf {
+
+void HealthScript::RegisterType() {
+    TypeRegistry::Get()
+        .Add<HealthScript>("HealthScript")
+        .Field("healthText", &HealthScript::healthText)
+        .Field("_healthBar", &HealthScript::_healthBar)
+        .Field("gameOver", &HealthScript::gameOver)
+        .Field("hitPoints", &HealthScript::hitPoints)
+        .Field("maxHitPoints", &HealthScript::maxHitPoints)
+        .Field("regeneration", &HealthScript::regeneration)
+        .Field("regenerationSpeed", &HealthScript::regenerationSpeed)
+        .Field("aSource", &HealthScript::aSource)
+        .Field("painSound", &HealthScript::painSound)
+        .Field("fallDamageSound", &HealthScript::fallDamageSound)
+        .Field("deadReplacement", &HealthScript::deadReplacement)
+        .Field("mySkin", &HealthScript::mySkin)
+        .Field("radar", &HealthScript::radar)
+        .Field("damageTexture", &HealthScript::damageTexture)
+        .State("t", &HealthScript::t)
+        .State("alpha", &HealthScript::alpha)
+        .State("isDead", &HealthScript::isDead)
+        .Field("camShake", &HealthScript::camShake)
+        .Handler<&HealthScript::PlayerDamage>(msg::PlayerDamage.str())
+        .Handler<&HealthScript::Medic>(msg::Medic.str())
+        .Handler<&HealthScript::PlayerFallDamage>(event::PlayerFallDamage)
+        .Handler<&HealthScript::Shake>(msg::Shake.str());
+}
 
 namespace {
 // The health text: up to seven significant digits, no fixed decimals (100, 87.5).

@@ -22,6 +22,8 @@ class ScoreManager;
 
 class HealthScript : public Component {
 public:
+    static void RegisterType();
+
     Ref<UiText> healthText;           // hit points as text
     Ref<UiImage> _healthBar;          // fill = hitPoints / 100
     Ref<SceneObject> gameOver;        // hidden at start, shown on death
@@ -39,9 +41,7 @@ public:
     float t = 0;                      // seconds left of the damage flash
     float alpha = 0;                  // overlay opacity; runs from 2 down after a hit
     bool isDead = false;              // not read
-    Ref<ScoreManager> scoreManager;   // found by name when healing overflows
     Ref<SceneObject> camShake;        // view node moved by the shake
-    Vec3 originalPos{0};              // camShake's local rest position, taken at start
 
     void Start() override;
     void Update() override;
@@ -54,6 +54,10 @@ public:
     Routine Shake(float unused);
 
 private:
+    // Caches, kept out of the field table.
+    Ref<ScoreManager> scoreManager; // found by name when healing overflows
+    Vec3 originalPos{0};            // camShake's local rest position, taken at start
+
     void Die();
 };
 

@@ -2,8 +2,13 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace nf {
+
+void Ladder::RegisterType() {
+    TypeRegistry::Get().Add<Ladder>("Ladder").Field("col", &Ladder::col);
+}
 
 void Ladder::Start() {
     const BoxCollider* box = col.get();

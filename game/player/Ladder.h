@@ -13,6 +13,8 @@ class BoxCollider;
 
 class Ladder : public Component {
 public:
+    static void RegisterType();
+
     Vec3 climbDir{0};     // (0, volume height, 0); set at start, only its direction is used
     Ref<BoxCollider> col; // the ladder's volume
 

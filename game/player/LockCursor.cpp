@@ -2,10 +2,15 @@
 
 #include "engine/app/AppServices.h"
 #include "engine/app/InputService.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Gui.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void LockCursor::RegisterType() {
+    TypeRegistry::Get().Add<LockCursor>("LockCursor");
+}
 
 void LockCursor::Start() {
     if (AppServices* app = world().service<AppServices>()) app->SetTargetFrameRate(120);

@@ -7,6 +7,8 @@ namespace nf {
 
 class LockCursor : public Component {
 public:
+    static void RegisterType();
+
     void Start() override;
     void OnGUI() override;
 };

@@ -7,10 +7,30 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void MouseLook::RegisterType() {
+    RegisterEnum<MouseLook::RotationAxes>("MouseLook.RotationAxes",
+                                          {{"MouseXAndY", 0}, {"MouseX", 1}, {"MouseY", 2}});
+    TypeRegistry::Get()
+        .Add<MouseLook>("MouseLook")
+        .Field("axes", &MouseLook::axes)
+        .Field("sensitivityX", &MouseLook::sensitivityX)
+        .Field("sensitivityY", &MouseLook::sensitivityY)
+        .Field("minimumX", &MouseLook::minimumX)
+        .Field("maximumX", &MouseLook::maximumX)
+        .Field("minimumY", &MouseLook::minimumY)
+        .Field("maximumY", &MouseLook::maximumY)
+        .Field("offsetY", &MouseLook::offsetY)
+        .Field("offsetX", &MouseLook::offsetX)
+        .Field("rotationX", &MouseLook::rotationX)
+        .Field("rotationY", &MouseLook::rotationY)
+        .Handler<&MouseLook::SetRotation>(msg::SetRotation.str());
+}
 
 namespace {
 const Vec3 kLeft{-1, 0, 0};

@@ -12,6 +12,8 @@ class SceneObject;
 
 class MouseLook : public Component {
 public:
+    static void RegisterType();
+
     enum class RotationAxes : int32_t { MouseXAndY = 0, MouseX = 1, MouseY = 2 };
 
     RotationAxes axes = RotationAxes::MouseXAndY;

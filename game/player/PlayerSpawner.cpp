@@ -2,9 +2,17 @@
 
 #include "engine/app/SettingsService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void PlayerSpawner::RegisterType() {
+    TypeRegistry::Get()
+        .Add<PlayerSpawner>("PlayerSpawner")
+        .Field("playerPos", &PlayerSpawner::playerPos)
+        .Field("spwanPosition", &PlayerSpawner::spwanPosition);
+}
 
 void PlayerSpawner::Start() {
     if (SettingsService* settings = world().service<SettingsService>())

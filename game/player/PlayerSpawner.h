@@ -12,11 +12,15 @@ class SceneObject;
 
 class PlayerSpawner : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> playerPos;                  // the player to place
     std::vector<Ref<SceneObject>> spwanPosition; // start point of each mission, by mission number
-    int currentMission = 0;                      // the stored selected mission
 
     void Start() override;
+
+private:
+    int currentMission = 0; // the stored selected mission
 };
 
 } // namespace nf

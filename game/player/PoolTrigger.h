@@ -8,6 +8,8 @@ namespace nf {
 
 class PoolTrigger : public Component {
 public:
+    static void RegisterType();
+
     void OnTriggerEnter(Collider& other) override;
 };
 

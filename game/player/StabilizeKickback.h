@@ -11,6 +11,8 @@ class SceneObject;
 
 class StabilizeKickback : public Component {
 public:
+    static void RegisterType();
+
     float returnSpeed = 2;        // share of the remaining angle closed per second (times frame time)
     Ref<SceneObject> myTransform; // the node to return
 

@@ -4,10 +4,20 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Gui.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void USE::RegisterType() {
+    TypeRegistry::Get()
+        .Add<USE>("USE")
+        .Field("maxRayDistance", &USE::maxRayDistance)
+        .Field("layerMask", &USE::layerMask)
+        .Field("mySkin", &USE::mySkin)
+        .State("showGui", &USE::showGui);
+}
 
 void USE::Update() {
     PhysicsWorld* pw = world().service<PhysicsWorld>();

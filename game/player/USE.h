@@ -12,6 +12,8 @@ struct GuiSkin;
 
 class USE : public Component {
 public:
+    static void RegisterType();
+
     float maxRayDistance = 2;                // units of reach
     LayerMask layerMask = LayerMask::None(); // what the ray can hit; scenes set it
     Asset<GuiSkin> mySkin;                   // its second custom style draws the prompt

@@ -3,12 +3,27 @@
 #include "engine/app/InputService.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 #include "game/player/FPSController.h"
 #include "game/player/Ladder.h"
 
 namespace nf {
+
+void UseLadder::RegisterType() {
+    TypeRegistry::Get()
+        .Add<UseLadder>("UseLadder")
+        .Field("climbSpeed", &UseLadder::climbSpeed)
+        .Field("climbDownThreshold", &UseLadder::climbDownThreshold)
+        .State("climbDirection", &UseLadder::climbDirection)
+        .State("lateralMove", &UseLadder::lateralMove)
+        .State("ladderMovement", &UseLadder::ladderMovement)
+        .State("currentLadder", &UseLadder::currentLadder)
+        .Field("mainCamera", &UseLadder::mainCamera)
+        .Field("controller", &UseLadder::controller)
+        .Field("fpscontroller", &UseLadder::fpscontroller);
+}
 
 void UseLadder::OnTriggerEnter(Collider& other) {
     if (other.object().tag != tag::Ladder) return;

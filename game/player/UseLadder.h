@@ -17,6 +17,8 @@ class Ladder;
 
 class UseLadder : public Component {
 public:
+    static void RegisterType();
+
     float climbSpeed = 6;                // units/s, up, down and sideways
     float climbDownThreshold = -0.4f;    // camera forward height at or below which "Vertical" climbs down
     Vec3 climbDirection{0};              // the latched ladder's climbDir

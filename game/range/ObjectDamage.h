@@ -11,6 +11,8 @@ class Target;
 
 class ObjectDamage : public Component {
 public:
+    static void RegisterType();
+
     Ref<Target> mainDamageReceiver; // the target this box belongs to
     float multiplier = 0;           // scenes set it: 0 makes every hit harmless
     bool head = false;              // this box is the head

@@ -2,12 +2,27 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/flow/ScoreManager.h"
 #include "game/range/TargetManager.h"
 
 #include <cmath>
 
 namespace nf {
+
+void Target::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Target>("Target")
+        .Field("hitPoints", &Target::hitPoints)
+        .State("baseHitPoints", &Target::baseHitPoints)
+        .Field("targetrotation", &Target::targetrotation)
+        .Field("showTarget", &Target::showTarget)
+        .Field("pivot", &Target::pivot)
+        .Field("scoreManager", &Target::scoreManager)
+        .Field("targetManager", &Target::targetManager)
+        .Field("resetTime", &Target::resetTime)
+        .State("trainingMode", &Target::trainingMode);
+}
 
 namespace {
 constexpr int kHeadPoints = 250;

@@ -14,6 +14,8 @@ class TargetManager;
 
 class Target : public Component {
 public:
+    static void RegisterType();
+
     float hitPoints = 100;            // restored only when a rise has finished
     float baseHitPoints = 100;        // restored after each rise; the range manager sets it
     Quat targetrotation = kIdentity;  // the pivot's goal, down or up; set by each raise or lowering

@@ -3,8 +3,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
+#include "game/conventions/Conventions.h"
 #include "game/range/Target.h"
 
 #include <cmath>
@@ -12,6 +14,23 @@
 #include <limits>
 
 namespace nf {
+
+void TargetManager::RegisterType() {
+    TypeRegistry::Get()
+        .Add<TargetManager>("TargetManager")
+        .Field("allTargets", &TargetManager::allTargets)
+        .Field("hitpoints", &TargetManager::hitpoints)
+        .Field("timer", &TargetManager::timer)
+        .Field("duration", &TargetManager::duration)
+        .Field("trainingScore", &TargetManager::trainingScore)
+        .Field("kills", &TargetManager::kills)
+        .Field("headshots", &TargetManager::headshots)
+        .State("state", &TargetManager::state)
+        .Field("aSource", &TargetManager::aSource)
+        .Field("countdownSound", &TargetManager::countdownSound)
+        .Field("mySkin", &TargetManager::mySkin)
+        .Handler<&TargetManager::Action>(msg::Action.str());
+}
 
 namespace {
 constexpr float kCountdownVolume = 0.5f;

@@ -19,6 +19,8 @@ struct GuiSkin;
 
 class TargetManager : public Component {
 public:
+    static void RegisterType();
+
     // Values of `state`.
     static constexpr int kIdle = 0, kReady = 1, kRunning = 2, kResults = 3;
 

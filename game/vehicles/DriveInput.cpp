@@ -3,12 +3,20 @@
 #include "engine/app/InputService.h"
 #include "engine/physics/Drivetrain.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 #include "game/vehicles/VehicleScript.h"
 
 #include <algorithm>
 
 namespace nf {
+
+void DriveInput::RegisterType() {
+    TypeRegistry::Get()
+        .Add<DriveInput>("DriveInput")
+        .Field("drivetrain", &DriveInput::drivetrain)
+        .Field("vehicleScript", &DriveInput::vehicleScript);
+}
 
 void DriveInput::Start() {
     if (!drivetrain) drivetrain = MakeRef(GetComponent<Drivetrain>());

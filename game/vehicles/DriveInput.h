@@ -21,6 +21,8 @@ inline constexpr std::string_view Brake = "Brake";       // button
 
 class DriveInput : public Component {
 public:
+    static void RegisterType();
+
     Ref<Drivetrain> drivetrain;       // on this object when left empty
     Ref<VehicleScript> vehicleScript; // tells whether the player sits inside
 

@@ -2,9 +2,17 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void GetInBtn::RegisterType() {
+    TypeRegistry::Get()
+        .Add<GetInBtn>("GetInBtn")
+        .Field("btn", &GetInBtn::btn)
+        .Field("_controls", &GetInBtn::_controls);
+}
 
 void GetInBtn::Start() {
     if (SceneObject* b = btn.get()) b->SetActive(false);

@@ -11,6 +11,8 @@ namespace nf {
 
 class GetInBtn : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> btn;                    // the on-screen get-in button
     std::vector<Ref<SceneObject>> _controls; // kept for the scenes; nothing reads it
 

@@ -5,6 +5,9 @@
 
 namespace nf {
 
-class SkidEmiter : public Component {};
+class SkidEmiter : public Component {
+public:
+    static void RegisterType();
+};
 
 } // namespace nf

@@ -3,10 +3,24 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Drivetrain.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void SoundController::RegisterType() {
+    TypeRegistry::Get()
+        .Add<SoundController>("SoundController")
+        .Field("engine", &SoundController::engine)
+        .Field("skid", &SoundController::skid)
+        .Field("playerIn", &SoundController::playerIn)
+        .Field("go", &SoundController::go)
+        .Field("emit", &SoundController::emit)
+        .Field("engineSource", &SoundController::engineSource)
+        .Field("skidSource", &SoundController::skidSource)
+        .Field("drivetrain", &SoundController::drivetrain);
+}
 
 AudioSource* SoundController::CreateAudioSource(const Asset<AudioClip>& clip) {
     SceneObject& o = world().CreateObject(std::string(objname::Audio), &object());

@@ -15,6 +15,8 @@ class Drivetrain;
 
 class SoundController : public Component {
 public:
+    static void RegisterType();
+
     Asset<AudioClip> engine;       // the engine loop
     Asset<AudioClip> skid;         // the skid loop; silent
     bool playerIn = false;         // the engine sounds only while set

@@ -4,10 +4,21 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/VehicleWheel.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <cmath>
 
 namespace nf {
+
+void TractionHelper::RegisterType() {
+    TypeRegistry::Get()
+        .Add<TractionHelper>("TractionHelper")
+        .Field("front", &TractionHelper::front)
+        .Field("compensationFactor", &TractionHelper::compensationFactor)
+        .Field("oldGrip", &TractionHelper::oldGrip)
+        .Field("angle", &TractionHelper::angle)
+        .Field("angularVelo", &TractionHelper::angularVelo);
+}
 
 void TractionHelper::Start() {
     body_ = MakeRef(GetComponent<Rigidbody>());

@@ -15,6 +15,8 @@ class Rigidbody;
 
 class TractionHelper : public Component {
 public:
+    static void RegisterType();
+
     std::vector<Ref<VehicleWheel>> front; // steered front wheels; entry 0 gives the base grip
     float compensationFactor = 0.1f;      // grip lost per radian per second of yaw rate
     float oldGrip = 0;                    // base grip, from front[0] at start

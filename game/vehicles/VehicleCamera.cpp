@@ -3,11 +3,33 @@
 #include "engine/app/InputService.h"
 #include "engine/core/math.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 
 #include <cmath>
 
 namespace nf {
+
+void VehicleCamera::RegisterType() {
+    TypeRegistry::Get()
+        .Add<VehicleCamera>("VehicleCamera")
+        .Field("target", &VehicleCamera::target)
+        .Field("myTransform", &VehicleCamera::myTransform)
+        .Field("targetHeight", &VehicleCamera::targetHeight)
+        .Field("targetRight", &VehicleCamera::targetRight)
+        .Field("dis", &VehicleCamera::dis)
+        .Field("prevButtonRight", &VehicleCamera::prevButtonRight)
+        .Field("maxDis", &VehicleCamera::maxDis)
+        .Field("minDis", &VehicleCamera::minDis)
+        .Field("xSpeed", &VehicleCamera::xSpeed)
+        .Field("ySpeed", &VehicleCamera::ySpeed)
+        .Field("yMinLimit", &VehicleCamera::yMinLimit)
+        .Field("yMaxLimit", &VehicleCamera::yMaxLimit)
+        .Field("zoomRate", &VehicleCamera::zoomRate)
+        .Field("rotationDampening", &VehicleCamera::rotationDampening)
+        .Field("x", &VehicleCamera::x)
+        .Field("y", &VehicleCamera::y);
+}
 
 namespace {
 constexpr float kDragFactor = 0.02f; // fixed per pointer-axis unit, not the frame time

@@ -11,6 +11,8 @@ namespace nf {
 
 class VehicleCamera : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> target;      // followed; nothing happens while it is empty
     Ref<SceneObject> myTransform; // this object, taken at start
     float targetHeight = 2;       // units the aim point sits above the target

@@ -4,11 +4,28 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 #include "game/vehicles/VehicleCamera.h"
 
 namespace nf {
+
+void VehicleScript::RegisterType() {
+    TypeRegistry::Get()
+        .Add<VehicleScript>("VehicleScript")
+        .Field("weaponCamera", &VehicleScript::weaponCamera)
+        .Field("vehicleCam", &VehicleScript::vehicleCam)
+        .Field("vehicleCameraTarget", &VehicleScript::vehicleCameraTarget)
+        .Field("vehicle", &VehicleScript::vehicle)
+        .Field("Player", &VehicleScript::Player)
+        .Field("GetOutPosition", &VehicleScript::GetOutPosition)
+        .State("waitTime", &VehicleScript::waitTime)
+        .Field("_controls", &VehicleScript::_controls)
+        .Field("mainCamera", &VehicleScript::mainCamera)
+        .Field("inVehicle", &VehicleScript::inVehicle)
+        .Handler<&VehicleScript::Action>(msg::Action.str());
+}
 
 namespace {
 template <class T> void Switch(SceneObject* o, bool on) {

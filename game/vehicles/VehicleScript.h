@@ -13,6 +13,8 @@ namespace nf {
 
 class VehicleScript : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> weaponCamera;           // found by tag "WeaponCamera" on getting in
     Ref<SceneObject> vehicleCam;             // carries Camera, AudioListener and VehicleCamera
     Ref<SceneObject> vehicleCameraTarget;    // followed by the camera; the player rides here

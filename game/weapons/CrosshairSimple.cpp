@@ -2,11 +2,18 @@
 
 #include "engine/app/InputService.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void CrosshairSimple::RegisterType() {
+    TypeRegistry::Get()
+        .Add<CrosshairSimple>("CrosshairSimple")
+        .Field("crosshair", &CrosshairSimple::crosshair);
+}
 
 void CrosshairSimple::OnGUI() {
     if (!crosshair) return;

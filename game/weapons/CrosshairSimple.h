@@ -10,6 +10,8 @@ class Texture;
 
 class CrosshairSimple : public Component {
 public:
+    static void RegisterType();
+
     // Set from the scene; without it nothing is drawn.
     Asset<Texture> crosshair;
 

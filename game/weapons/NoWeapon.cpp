@@ -1,10 +1,21 @@
 #include "game/weapons/NoWeapon.h"
 
 #include "engine/render/Texture.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
+#include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void NoWeapon::RegisterType() {
+    TypeRegistry::Get()
+        .Add<NoWeapon>("NoWeapon")
+        .Field("cSize", &NoWeapon::cSize)
+        .Field("crossTexture", &NoWeapon::crossTexture)
+        .Handler<&NoWeapon::DrawWeapon>(msg::DrawWeapon.str())
+        .Handler<&NoWeapon::Deselect>(msg::Deselect.str());
+}
 
 void NoWeapon::OnGUI() {
     if (!crossTexture) return;

@@ -10,6 +10,8 @@ class Texture;
 
 class NoWeapon : public Component {
 public:
+    static void RegisterType();
+
     float cSize = 32;            // pixels, side of the crosshair
     Asset<Texture> crossTexture; // without it nothing is drawn
 

@@ -4,9 +4,28 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nf {
+
+// A template sets the mask and the two effects; speed, fall factor and lifetime are fixed or come
+// from SetUp, so they are state.
+void Projectile::RegisterType() {
+    using P = Projectile;
+    TypeRegistry::Get()
+        .Add<P>("Projectile")
+        .State("projectileSpeed", &P::projectileSpeed)
+        .State("projectileGravity", &P::projectileGravity)
+        .State("destroyAfter", &P::destroyAfter)
+        .State("newPos", &P::newPos)
+        .State("oldPos", &P::oldPos)
+        .State("moveDir", &P::moveDir)
+        .Field("layerMask", &P::layerMask)
+        .State("timer", &P::timer)
+        .Field("smoke", &P::smoke)
+        .Field("explosion", &P::explosion);
+}
 
 void Projectile::SetUp(std::span<const float> info) {
     myTransform = MakeRef(&object());

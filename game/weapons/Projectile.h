@@ -17,6 +17,8 @@ class Template;
 
 class Projectile : public Component {
 public:
+    static void RegisterType();
+
     float projectileSpeed = 30;  // units/s, from SetUp
     float projectileGravity = 0; // fall factor, from SetUp: the downward acceleration is speed x factor
     float destroyAfter = 5;      // s; always 5

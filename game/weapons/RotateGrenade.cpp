@@ -4,9 +4,17 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nf {
+
+void RotateGrenade::RegisterType() {
+    TypeRegistry::Get()
+        .Add<RotateGrenade>("RotateGrenade")
+        .Field("explosionPrefab", &RotateGrenade::explosionPrefab)
+        .State("rotationSpeed", &RotateGrenade::rotationSpeed);
+}
 
 void RotateGrenade::Update() {
     object().Rotate(Vec3{rotationSpeed * time().deltaTime, 0, 0});

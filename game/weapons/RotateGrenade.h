@@ -11,6 +11,8 @@ class Template;
 
 class RotateGrenade : public Component {
 public:
+    static void RegisterType();
+
     Asset<Template> explosionPrefab; // created at the contact point
     float rotationSpeed = 100;       // degrees/s; always 100
 

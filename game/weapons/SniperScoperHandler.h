@@ -14,6 +14,8 @@ class SceneObject;
 
 class SniperScoperHandler : public Component {
 public:
+    static void RegisterType();
+
     std::vector<Ref<SceneObject>> ob; // objects flipped on each press
 
     void Update() override;

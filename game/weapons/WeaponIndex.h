@@ -8,6 +8,8 @@ namespace nf {
 
 class WeaponIndex : public Component {
 public:
+    static void RegisterType();
+
     int setWeapon = 1; // weapon number; 0 is the empty hand and is never dropped
 };
 

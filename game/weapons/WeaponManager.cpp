@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
@@ -19,6 +20,39 @@
 #include "game/weapons/WeaponScriptNEW.h"
 
 namespace nf {
+
+void WeaponManager::RegisterType() {
+    using M = WeaponManager;
+    TypeRegistry::Get()
+        .Add<M>("WeaponManager")
+        .Field("icons", &M::icons)
+        .Field("weaponSprits", &M::weaponSprits)
+        .Field("weaponsInUse", &M::weaponsInUse)
+        .Field("weaponsInGame", &M::weaponsInGame)
+        .Field("worldModels", &M::worldModels)
+        .Field("dis", &M::dis)
+        .Field("layerMaskWeapon", &M::layerMaskWeapon)
+        .Field("layerMaskAmmo", &M::layerMaskAmmo)
+        .Field("dropPosition", &M::dropPosition)
+        .Field("switchWeaponTime", &M::switchWeaponTime)
+        .Field("canSwitch", &M::canSwitch)
+        .State("showWepGui", &M::showWepGui)
+        .State("showAmmoGui", &M::showAmmoGui)
+        .Field("equipped", &M::equipped)
+        .State("weaponToSelect", &M::weaponToSelect)
+        .State("setElement", &M::setElement)
+        .State("weaponToDrop", &M::weaponToDrop)
+        .Field("mySkin", &M::mySkin)
+        .Field("pickupSound", &M::pickupSound)
+        .Field("aSource", &M::aSource)
+        .Field("hs", &M::hs)
+        .Field("textFromPickupScript", &M::textFromPickupScript)
+        .Field("notes", &M::notes)
+        .Field("note", &M::note)
+        .Field("wrongType", &M::wrongType)
+        .Field("selectWepSlot1", &M::selectWepSlot1)
+        .Field("selectWepSlot2", &M::selectWepSlot2);
+}
 
 namespace {
 

@@ -27,12 +27,13 @@ class WeaponScriptNEW;
 
 class WeaponManager : public Component {
 public:
+    static void RegisterType();
+
     Ref<UiImage> icons;                            // shows the selected weapon's icon
     std::vector<Asset<Texture>> weaponSprits;      // icon by weapon number
     std::vector<Ref<SceneObject>> weaponsInUse;    // the carried slots; at least 2, filled at start
     std::vector<Ref<SceneObject>> weaponsInGame;   // every first-person weapon object, by weapon number
     std::vector<Asset<Template>> worldModels;      // rigid-body template thrown down, by weapon number
-    RaycastHit hit;                                // last look ray (valid within its frame only)
     float dis = 3;                                 // units, reach of the look rays
     LayerMask layerMaskWeapon = LayerMask::None(); // layers of weapons lying in the world
     LayerMask layerMaskAmmo = LayerMask::None();   // layers of ammunition and medic pickups
@@ -72,6 +73,8 @@ public:
     void ExitWater();
 
 private:
+    RaycastHit hit; // last look ray (valid within its frame only); no field kind holds it
+
     void SlotKeys();
     void ScrollWheel();
     void WeaponRay();

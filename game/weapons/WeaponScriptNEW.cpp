@@ -15,6 +15,7 @@
 #include "engine/render/Components.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
@@ -28,6 +29,114 @@
 #include <string>
 
 namespace nf {
+
+void WeaponScriptNEW::RegisterType() {
+    using W = WeaponScriptNEW;
+    RegisterEnum<W::fireMode>(
+        "fireMode", {{"none", 0}, {"semi", 1}, {"auto", 2}, {"burst", 3}, {"shotgun", 4}, {"launcher", 5}});
+    RegisterEnum<W::Ammo>("Ammo", {{"Magazines", 0}, {"Bullets", 1}});
+    RegisterEnum<W::Aim>("Aim", {{"Simple", 0}, {"Sniper", 1}});
+    TypeRegistry::Get()
+        .Add<W>("WeaponScriptNEW")
+        .Field("AmmoDetails", &W::AmmoDetails)
+        .Field("fireModeTxt", &W::fireModeTxt)
+        .State("currentMode", &W::currentMode)
+        .Field("firstMode", &W::firstMode)
+        .Field("secondMode", &W::secondMode)
+        .Field("ammoMode", &W::ammoMode)
+        .Field("aimMode", &W::aimMode)
+        .Field("layerMask", &W::layerMask)
+        .Field("damage", &W::damage)
+        .Field("bulletsPerMag", &W::bulletsPerMag)
+        .Field("magazines", &W::magazines)
+        .Field("fireRateFirstMode", &W::fireRateFirstMode)
+        .Field("fireRateSecondMode", &W::fireRateSecondMode)
+        .Field("range", &W::range)
+        .Field("force", &W::force)
+        .Field("baseInaccuracyAIM", &W::baseInaccuracyAIM)
+        .Field("baseInaccuracyHIP", &W::baseInaccuracyHIP)
+        .Field("inaccuracyIncreaseOverTime", &W::inaccuracyIncreaseOverTime)
+        .Field("inaccuracyDecreaseOverTime", &W::inaccuracyDecreaseOverTime)
+        .Field("maxInaccuracyHIP", &W::maxInaccuracyHIP)
+        .Field("maxInaccuracyAIM", &W::maxInaccuracyAIM)
+        .Field("aimPosition", &W::aimPosition)
+        .State("aiming", &W::aiming)
+        .Field("zoomSpeed", &W::zoomSpeed)
+        .Field("FOV", &W::FOV)
+        .Field("weaponFOV", &W::weaponFOV)
+        .Field("scopeTexture", &W::scopeTexture)
+        .Field("aimSpeed", &W::aimSpeed)
+        .Field("shotsPerBurst", &W::shotsPerBurst)
+        .Field("burstTime", &W::burstTime)
+        .Field("pelletsPerShot", &W::pelletsPerShot)
+        .Field("projectilePrefab", &W::projectilePrefab)
+        .Field("projectileSpeed", &W::projectileSpeed)
+        .Field("projectileGravity", &W::projectileGravity)
+        .Field("projectiles", &W::projectiles)
+        .Field("launchPosition", &W::launchPosition)
+        .Field("reloadProjectile", &W::reloadProjectile)
+        .Field("soundReloadLauncher", &W::soundReloadLauncher)
+        .Field("rocket", &W::rocket)
+        .Field("kickGO", &W::kickGO)
+        .Field("kickUp", &W::kickUp)
+        .Field("kickSideways", &W::kickSideways)
+        .Field("crosshairFirstModeHorizontal", &W::crosshairFirstModeHorizontal)
+        .Field("crosshairFirstModeVertical", &W::crosshairFirstModeVertical)
+        .Field("crosshairSecondMode", &W::crosshairSecondMode)
+        .Field("Concrete", &W::Concrete)
+        .Field("Wood", &W::Wood)
+        .Field("Metal", &W::Metal)
+        .Field("Dirt", &W::Dirt)
+        .Field("Blood", &W::Blood)
+        .Field("Water", &W::Water)
+        .Field("Untagged", &W::Untagged)
+        .Field("aSource", &W::aSource)
+        .Field("soundDraw", &W::soundDraw)
+        .Field("soundFire", &W::soundFire)
+        .Field("soundReload", &W::soundReload)
+        .Field("soundEmpty", &W::soundEmpty)
+        .Field("switchModeSound", &W::switchModeSound)
+        .Field("weaponAnim", &W::weaponAnim)
+        .Field("fireAnim", &W::fireAnim)
+        .Field("fireAnimSpeed", &W::fireAnimSpeed)
+        .Field("drawAnim", &W::drawAnim)
+        .Field("drawAnimSpeed", &W::drawAnimSpeed)
+        .Field("drawTime", &W::drawTime)
+        .Field("reloadAnim", &W::reloadAnim)
+        .Field("reloadAnimSpeed", &W::reloadAnimSpeed)
+        .Field("reloadTime", &W::reloadTime)
+        .Field("fireEmptyAnim", &W::fireEmptyAnim)
+        .Field("switchAnim", &W::switchAnim)
+        .Field("fpscontroller", &W::fpscontroller)
+        .Field("wepManager", &W::wepManager)
+        .Field("mySkin", &W::mySkin)
+        .Field("muzzleFlash", &W::muzzleFlash)
+        .Field("muzzleLight", &W::muzzleLight)
+        .Field("mainCamera", &W::mainCamera)
+        .Field("wepCamera", &W::wepCamera)
+        .Field("withSilencer", &W::withSilencer)
+        .State("reloading", &W::reloading)
+        .State("selected", &W::selected)
+        .State("fireRate", &W::fireRate)
+        .State("maximumInaccuracy", &W::maximumInaccuracy)
+        .State("triggerTime", &W::triggerTime)
+        .State("baseInaccuracy", &W::baseInaccuracy)
+        .State("hipPosition", &W::hipPosition)
+        .State("canSwicthMode", &W::canSwicthMode)
+        .State("draw", &W::draw)
+        .State("playing", &W::playing)
+        .State("isFiring", &W::isFiring)
+        .State("bursting", &W::bursting)
+        .State("nextFireTime", &W::nextFireTime)
+        .State("bulletsLeft", &W::bulletsLeft)
+        .State("camFOV", &W::camFOV)
+        .State("adjustMaxCroshairSize", &W::adjustMaxCroshairSize)
+        .State("inScope", &W::inScope)
+        .State("scopeTime", &W::scopeTime)
+        .Handler<&W::DrawWeapon>(msg::DrawWeapon.str())
+        .Handler<&W::Deselect>(msg::Deselect.str())
+        .Handler<&W::EnableProjectileRenderer>(event::EnableProjectileRenderer);
+}
 
 namespace {
 

@@ -32,6 +32,8 @@ class WeaponManager;
 
 class WeaponScriptNEW : public Component {
 public:
+    static void RegisterType();
+
     // Stored as 32-bit values; scene files name them ("semi", "auto", ...).
     enum class fireMode : int32_t { none = 0, semi = 1, auto_ = 2, burst = 3, shotgun = 4, launcher = 5 };
     enum class Ammo : int32_t { Magazines = 0, Bullets = 1 };

@@ -10,6 +10,8 @@ class SceneObject;
 
 class Activate : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> GO; // the gate or lift this switch works
 
     void Action();

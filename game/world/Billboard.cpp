@@ -2,8 +2,13 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace nf {
+
+void Billboard::RegisterType() {
+    TypeRegistry::Get().Add<Billboard>("Billboard");
+}
 
 void Billboard::Update() {
     const Camera* cam = lookAtCamera.get();

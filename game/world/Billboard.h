@@ -11,6 +11,8 @@ class Camera;
 
 class Billboard : public Component {
 public:
+    static void RegisterType();
+
     void Update() override;
 
 private:

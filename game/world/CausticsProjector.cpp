@@ -4,11 +4,20 @@
 #include "engine/render/Components.h"
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace nf {
+
+void CausticsProjector::RegisterType() {
+    TypeRegistry::Get()
+        .Add<CausticsProjector>("CausticsProjector")
+        .Field("FramesPerSecond", &CausticsProjector::FramesPerSecond)
+        .Field("renderer", &CausticsProjector::renderer)
+        .Field("causticsTextures", &CausticsProjector::causticsTextures);
+}
 
 size_t CausticsProjector::FrameAt(double clock, int framesPerSecond, size_t count) {
     if (count == 0) return 0;

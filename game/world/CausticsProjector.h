@@ -16,6 +16,8 @@ class Texture;
 
 class CausticsProjector : public Component {
 public:
+    static void RegisterType();
+
     int FramesPerSecond = 30;                     // frames of the animation per second
     Ref<MeshRenderer> renderer;                   // the own object's renderer, taken at start
     std::vector<Asset<Texture>> causticsTextures; // frames in playing order

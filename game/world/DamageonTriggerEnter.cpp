@@ -4,9 +4,18 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void DamageonTriggerEnter::RegisterType() {
+    TypeRegistry::Get()
+        .Add<DamageonTriggerEnter>("DamageonTriggerEnter")
+        .Field("vel", &DamageonTriggerEnter::vel)
+        .Field("aSource", &DamageonTriggerEnter::aSource)
+        .Field("rb", &DamageonTriggerEnter::rb);
+}
 
 void DamageonTriggerEnter::OnTriggerEnter(Collider& other) {
     const Rigidbody* body = rb.get();

@@ -12,6 +12,8 @@ class Rigidbody;
 
 class DamageonTriggerEnter : public Component {
 public:
+    static void RegisterType();
+
     float vel = 1;            // units/s of `rb` at the last entry
     Ref<AudioSource> aSource; // the crash sound
     Ref<Rigidbody> rb;        // the moving body whose speed counts

@@ -7,6 +7,8 @@ namespace nf {
 
 class DestroyAfter : public Component {
 public:
+    static void RegisterType();
+
     float destroyAfter = 15; // s
 
     void Start() override;

@@ -5,6 +5,9 @@
 
 namespace nf {
 
-class Destroyer : public Component {};
+class Destroyer : public Component {
+public:
+    static void RegisterType();
+};
 
 } // namespace nf

@@ -10,12 +10,26 @@
 #include "engine/render/Components.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "game/conventions/Conventions.h"
 #include "game/vehicles/VehicleScript.h"
 
 #include <memory>
 
 namespace nf {
+
+void Detach::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Detach>("Detach")
+        .Field("unparentWheels", &Detach::unparentWheels)
+        .Field("hitPoints", &Detach::hitPoints)
+        .Field("explosion", &Detach::explosion)
+        .Field("body", &Detach::body)
+        .Field("trigger", &Detach::trigger)
+        .Field("vechicleScript", &Detach::vechicleScript)
+        .Handler<&Detach::ApplyDamage>(msg::ApplyDamage.str());
+}
 
 namespace {
 

@@ -16,6 +16,8 @@ class VehicleScript;
 
 class Detach : public Component {
 public:
+    static void RegisterType();
+
     std::vector<Ref<SceneObject>> unparentWheels; // come off as loose bodies, in list order
     float hitPoints = 100;                        // the vehicle's health
     Asset<Template> explosion;                    // made at the body when the vehicle blows up

@@ -8,6 +8,8 @@ namespace nf {
 
 class DetachChildrenAndDestroy : public Component {
 public:
+    static void RegisterType();
+
     void Start() override;
 };
 

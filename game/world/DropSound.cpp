@@ -2,8 +2,16 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace nf {
+
+void DropSound::RegisterType() {
+    TypeRegistry::Get()
+        .Add<DropSound>("DropSound")
+        .Field("sound", &DropSound::sound)
+        .Field("aSource", &DropSound::aSource);
+}
 
 namespace {
 constexpr float kVolume = 0.7f;

@@ -14,6 +14,8 @@ struct AudioClip;
 
 class DropSound : public Component {
 public:
+    static void RegisterType();
+
     std::vector<Asset<AudioClip>> sound; // picked from uniformly
     Ref<AudioSource> aSource;            // plays the pick
 

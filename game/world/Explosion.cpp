@@ -2,11 +2,16 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 #include "game/world/ExplosionArea.h"
 
 namespace nf {
+
+void Explosion::RegisterType() {
+    TypeRegistry::Get().Add<Explosion>("Explosion");
+}
 
 void Explosion::Start() {
     const Vec3 p = object().Position();

@@ -9,6 +9,8 @@ namespace nf {
 
 class Explosion : public Component {
 public:
+    static void RegisterType();
+
     void Start() override;
 
 private:

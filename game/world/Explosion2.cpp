@@ -4,11 +4,23 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 #include "game/world/ExplosionArea.h"
 
 namespace nf {
+
+void Explosion2::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Explosion2>("Explosion2")
+        .Field("explosionRadius", &Explosion2::explosionRadius)
+        .Field("explosionPower", &Explosion2::explosionPower)
+        .Field("explosionDamage", &Explosion2::explosionDamage)
+        .Field("explosionTimeout", &Explosion2::explosionTimeout)
+        .Field("explosionSounds", &Explosion2::explosionSounds)
+        .Field("aSource", &Explosion2::aSource);
+}
 
 void Explosion2::Start() {
     const Vec3 c = object().Position();

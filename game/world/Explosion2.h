@@ -16,6 +16,8 @@ struct AudioClip;
 
 class Explosion2 : public Component {
 public:
+    static void RegisterType();
+
     float explosionRadius = 5;                     // units, of damage and push
     float explosionPower = 10;                     // push force on rigid bodies
     float explosionDamage = 100;                   // at the centre, falling to 0 at the radius

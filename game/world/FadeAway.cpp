@@ -3,9 +3,18 @@
 #include "engine/core/math.h"
 #include "engine/render/Components.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nf {
+
+void FadeAway::RegisterType() {
+    TypeRegistry::Get()
+        .Add<FadeAway>("FadeAway")
+        .Field("delay", &FadeAway::delay)
+        .Field("duration", &FadeAway::duration)
+        .State("age", &FadeAway::age);
+}
 
 float FadeAway::Strength() const {
     if (age <= delay) return 1;

@@ -14,6 +14,8 @@ class Material;
 
 class FadeAway : public Component {
 public:
+    static void RegisterType();
+
     float delay = 20;   // s at full strength
     float duration = 8; // s from full strength to clear
     float age = 0;      // state: s since the object started

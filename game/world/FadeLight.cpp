@@ -3,11 +3,22 @@
 #include "engine/core/Time.h"
 #include "engine/render/Components.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 #include <cmath>
 
 namespace nf {
+
+void FadeLight::RegisterType() {
+    TypeRegistry::Get()
+        .Add<FadeLight>("FadeLight")
+        .Field("delay", &FadeLight::delay)
+        .Field("fadeTime", &FadeLight::fadeTime)
+        .Field("fadeSpeed", &FadeLight::fadeSpeed)
+        .Field("intensity", &FadeLight::intensity)
+        .Field("color", &FadeLight::color);
+}
 
 void FadeLight::Start() {
     Light* l = GetComponent<Light>();

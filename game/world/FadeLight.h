@@ -11,6 +11,8 @@ class Light;
 
 class FadeLight : public Component {
 public:
+    static void RegisterType();
+
     float delay = 0;         // seconds before the fade begins
     float fadeTime = 0;      // seconds the fade lasts; the sign is dropped, 0 fades over 1 s
     float fadeSpeed = 0;     // intensity lost per second

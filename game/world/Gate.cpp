@@ -3,8 +3,23 @@
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void Gate::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Gate>("Gate")
+        .Field("gateAnims", &Gate::gateAnims)
+        .Field("aSource", &Gate::aSource)
+        .Field("sounds", &Gate::sounds)
+        .Field("anims", &Gate::anims)
+        .Field("state", &Gate::state)
+        .Field("inTransition", &Gate::inTransition)
+        .Field("map", &Gate::map)
+        .Handler<&Gate::Action>(msg::Action.str());
+}
 
 namespace {
 constexpr double kBusySeconds = 1.5; // a use blocks the next one for this long

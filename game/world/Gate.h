@@ -18,6 +18,8 @@ struct AudioClip;
 
 class Gate : public Component {
 public:
+    static void RegisterType();
+
     Ref<Animation> gateAnims;                                // plays the gate's clips
     Ref<AudioSource> aSource;                                // plays the gate's sounds
     std::vector<Asset<AudioClip>> sounds;                    // 0 opening, 1 closing

@@ -2,8 +2,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace nf {
+
+void HitSounds::RegisterType() {
+    TypeRegistry::Get()
+        .Add<HitSounds>("HitSounds")
+        .Field("vel", &HitSounds::vel)
+        .Field("aSource", &HitSounds::aSource)
+        .Field("rb", &HitSounds::rb);
+}
 
 namespace {
 constexpr float kQuietSpeed = 1; // units/s; at or below this a touch makes no sound

@@ -11,6 +11,8 @@ class Rigidbody;
 
 class HitSounds : public Component {
 public:
+    static void RegisterType();
+
     float vel = 1;            // units/s of `rb` at the last collision
     Ref<AudioSource> aSource; // the impact sound
     Ref<Rigidbody> rb;        // the body whose speed counts

@@ -3,10 +3,19 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void LandMineDamage::RegisterType() {
+    TypeRegistry::Get()
+        .Add<LandMineDamage>("LandMineDamage")
+        .Field("explosion", &LandMineDamage::explosion)
+        .Field("activated", &LandMineDamage::activated)
+        .Handler<&LandMineDamage::ApplyDamage>(msg::ApplyDamage.str());
+}
 
 void LandMineDamage::OnTriggerEnter(Collider& other) {
     const std::string& t = other.object().tag;

@@ -13,6 +13,8 @@ class Template;
 
 class LandMineDamage : public Component {
 public:
+    static void RegisterType();
+
     Asset<Template> explosion; // created where the mine goes off
     bool activated = false;    // gone off; never again
 

@@ -3,10 +3,18 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void Medic::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Medic>("Medic")
+        .Field("hitPoints", &Medic::hitPoints)
+        .Field("sound", &Medic::sound);
+}
 
 namespace {
 constexpr float kSoundVolume = 0.3f;

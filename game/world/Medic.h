@@ -11,6 +11,8 @@ struct AudioClip;
 
 class Medic : public Component {
 public:
+    static void RegisterType();
+
     float hitPoints = 50;   // health given
     Asset<AudioClip> sound; // played at the pack's place when taken
 

@@ -2,10 +2,21 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <cmath>
 
 namespace nf {
+
+void MovePlatforms::RegisterType() {
+    RegisterEnum<MovePlatforms::dir>("MovePlatforms.dir", {{"Horizontal", 0}, {"Vertical", 1}});
+    TypeRegistry::Get()
+        .Add<MovePlatforms>("MovePlatforms")
+        .Field("movement", &MovePlatforms::movement)
+        .Field("dist", &MovePlatforms::dist)
+        .Field("movementSpeed", &MovePlatforms::movementSpeed)
+        .Field("startPos", &MovePlatforms::startPos);
+}
 
 float MovePlatforms::Offset(double clock, float dist, float speed) {
     if (!(dist > 0)) return 0; // a zero or negative travel would divide by zero; it stands still

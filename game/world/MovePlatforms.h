@@ -8,6 +8,8 @@ namespace nf {
 
 class MovePlatforms : public Component {
 public:
+    static void RegisterType();
+
     enum class dir : int32_t { Horizontal = 0, Vertical = 1 }; // world x, world y
 
     dir movement = dir::Horizontal;

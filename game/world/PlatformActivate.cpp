@@ -2,8 +2,24 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void PlatformActivate::RegisterType() {
+    TypeRegistry::Get()
+        .Add<PlatformActivate>("PlatformActivate")
+        .Field("gateAnims", &PlatformActivate::gateAnims)
+        .Field("aSource", &PlatformActivate::aSource)
+        .Field("sounds", &PlatformActivate::sounds)
+        .Field("anims", &PlatformActivate::anims)
+        .Field("waitTime", &PlatformActivate::waitTime)
+        .Field("state", &PlatformActivate::state)
+        .Field("inTransition", &PlatformActivate::inTransition)
+        .Handler<&PlatformActivate::Action>(msg::Action.str())
+        .Handler<&PlatformActivate::ApplyDamage>(msg::ApplyDamage.str());
+}
 
 Routine PlatformActivate::Action() {
     if (inTransition) co_return;

@@ -18,6 +18,8 @@ struct AudioClip;
 
 class PlatformActivate : public Component {
 public:
+    static void RegisterType();
+
     Ref<Animation> gateAnims;                                     // plays the lift's clips
     Ref<AudioSource> aSource;                                     // plays the lift's sounds
     std::vector<Asset<AudioClip>> sounds;                         // 0 going up, 1 going down

@@ -2,9 +2,18 @@
 
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 
 namespace nf {
+
+void PlatformParent::RegisterType() {
+    TypeRegistry::Get()
+        .Add<PlatformParent>("PlatformParent")
+        .Field("platform", &PlatformParent::platform)
+        .Field("player", &PlatformParent::player)
+        .Field("cc", &PlatformParent::cc);
+}
 
 void PlatformParent::OnTriggerEnter(Collider& other) {
     if (player.get() || other.object().tag != tag::Player) return;

@@ -13,6 +13,8 @@ class CharacterController;
 
 class PlatformParent : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> platform;   // carries the player
     Ref<SceneObject> player;     // the rider; empty when none
     Ref<CharacterController> cc; // the rider's mover

@@ -8,6 +8,8 @@ namespace nf {
 
 class TimedObjectDestructor : public Component {
 public:
+    static void RegisterType();
+
     float timeOut = 1;           // s
     bool detachChildren = false; // children go to the scene root instead of with the object
 
