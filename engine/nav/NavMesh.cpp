@@ -73,8 +73,15 @@ struct NavMeshService::Impl {
     bool cacheValid = false;
     Vec3 cachePoint{0};
     dtPolyRef cacheRef = 0;
+    // The last search and its answer: a horde asks for the player's own point once per zombie
+    // each frame, and the search over a box of the mesh is most of what a new destination costs.
+    bool lastValid = false;
+    Vec3 lastPoint{0}, lastExtents{0}, lastFound{0};
+    dtPolyRef lastRef = 0;
 
     ~Impl() { dtFreeCrowd(crowd); }
+
+    void ForgetSearches() { cacheValid = lastValid = false; }
 
     bool Nearest(Vec3 p, const float* ext, dtPolyRef& ref, Vec3& out) {
         if (!detour.query) return false;
@@ -83,10 +90,21 @@ struct NavMeshService::Impl {
             out = cachePoint;
             return true;
         }
+        const Vec3 extents = ToVec(ext);
+        if (lastValid && p == lastPoint && extents == lastExtents) {
+            ref = lastRef;
+            out = lastFound;
+            return true;
+        }
         float q[3];
         ref = 0;
         if (dtStatusFailed(detour.query->findNearestPoly(&p.x, ext, &filter, &ref, q)) || !ref) return false;
         out = ToVec(q);
+        lastValid = true;
+        lastPoint = p;
+        lastExtents = extents;
+        lastFound = out;
+        lastRef = ref;
         return true;
     }
     // In a rationed crowd, a destination on the polygon the agent is already bound for moves
@@ -151,7 +169,7 @@ void NavMeshService::ClearMesh() {
     impl_->crowd = nullptr;
     impl_->capacity = 0;
     impl_->byIndex.clear();
-    impl_->cacheValid = false;
+    impl_->ForgetSearches();
     impl_->detour.Reset();
 }
 
