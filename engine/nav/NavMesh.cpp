@@ -309,11 +309,12 @@ namespace {
 // The crowd parameters of an agent at a detail level: 0 in a crowd that is not rationed, 1 to 3
 // near, between near and far, and beyond far in one that is. In a horde the neighbour and wall
 // queries shrink, which is most of its cost in the proximity grid (a dense pile fills a query
-// with far more agents than the six nearest it keeps); between near and far avoidance samples
-// coarsely, and beyond far it is off: separation and the crowd's collision pass still keep
-// bodies apart.
+// with far more agents than the six nearest it keeps). Past the near band no velocities are
+// sampled and corridors are not shortcut by sight: a stream that follows the player needs
+// little steering, while separation and the crowd's collision pass keep bodies apart and the
+// corridor keeps them round walls. The two outer bands differ only in how often they re-path.
 dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int detail = 0) {
-    static constexpr float kQueryRadii[4] = {12, 8, 6, 4}; // times the agent's radius
+    static constexpr float kQueryRadii[4] = {12, 8, 4, 4}; // times the agent's radius
     dtCrowdAgentParams p{};
     p.radius = a.radius;
     p.height = a.height;
@@ -323,8 +324,8 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int detail = 0) {
     p.pathOptimizationRange = a.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = navdetail::DefaultUpdateFlags();
-    p.obstacleAvoidanceType = detail == 2 ? navdetail::kLowAvoidance : navdetail::kMediumAvoidance;
-    if (detail == 3)
+    p.obstacleAvoidanceType = navdetail::kMediumAvoidance;
+    if (detail >= 2)
         p.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS));
     p.queryFilterType = 0;
     return p;
