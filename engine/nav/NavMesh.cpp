@@ -571,16 +571,21 @@ void NavMeshService::StepAgents() {
             Halt(*m.crowd, a->crowdIndex_);
         }
         SceneObject& o = a->object();
+        // Past the near band of a horde, an object that its own code turned since the agent's
+        // last write (a zombie faces the player each frame) keeps that turn: the agent's few
+        // degrees toward its motion cannot be seen out there, and cost a turn per body per frame.
+        const bool turnedElsewhere = a->detail_ >= 2 && o.TransformStamp() != a->lastStamp_;
         o.SetPosition(pos + Vec3(0, a->baseOffset, 0));
         a->lastWritten_ = o.Position();
         const Vec3 v{ag->vel[0], 0, ag->vel[2]};
-        if (a->updateRotation && dt > 0 && Length(v) > 1e-3f) {
+        if (a->updateRotation && dt > 0 && Length(v) > 1e-3f && !turnedElsewhere) {
             const Quat target = LookRotation(v);
             const Quat current = o.Rotation();
             const float angle = Angle(current, target);
             const float step = a->angularSpeed * dt;
             o.SetRotation(angle <= step || angle < 1e-4f ? target : Slerp(current, target, step / angle));
         }
+        a->lastStamp_ = o.TransformStamp();
     }
 }
 
