@@ -122,6 +122,9 @@ bool SceneManager::LoadSceneNow(int index) {
     pendingIndex_ = -1;
     world_.Clear();
     const bool ok = nf::LoadSceneFile(world_, buildList_[size_t(index)]);
+    // As a load behind the loading screen would: the mesh built and the shaders warm before the
+    // first frame, not in it.
+    RunSceneLoadStages(world_, world_.Roots());
     activeIndex_ = index;
     activeFile_ = buildList_[size_t(index)];
     ++loadsCompleted_;
@@ -133,6 +136,7 @@ bool SceneManager::LoadSceneFileNow(const std::filesystem::path& file) {
     pendingIndex_ = -1;
     world_.Clear();
     const bool ok = nf::LoadSceneFile(world_, file);
+    RunSceneLoadStages(world_, world_.Roots());
     activeFile_ = file;
     activeIndex_ = -1;
     for (size_t i = 0; i < buildList_.size(); ++i)

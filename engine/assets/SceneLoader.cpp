@@ -642,6 +642,20 @@ std::map<std::string, SceneLoadStage>& LoadStages() {
     return stages;
 }
 
+// The scene of `roots` as it will start: their activity as given, and what the components
+// that will be live say their Start will switch.
+ScenePreview MakePreview(const World& world, const std::vector<SceneObject*>& roots,
+                         std::vector<bool> active) {
+    ScenePreview preview;
+    preview.roots = roots;
+    preview.active = std::move(active);
+    for (Component* c : world.AllComponents())
+        if (!c->IsDestroyed() && preview.Contains(c->object()) && c->enabled() &&
+            preview.WillBeActive(c->object()))
+            c->PlanStart(preview.planned);
+    return preview;
+}
+
 // Parse, build hidden, resolve references, one step per load stage, swap. Progress goes
 // 0.2, 0.4, 0.5, then evenly through the stages to 0.9, and 1 once swapped.
 class Job : public SceneLoadJob {
@@ -719,14 +733,7 @@ public:
     }
 
 private:
-    void MakePreview() {
-        preview_.roots = builder_.roots;
-        preview_.active = wanted_;
-        for (Component* c : world_.AllComponents())
-            if (!c->IsDestroyed() && preview_.Contains(c->object()) && c->enabled() &&
-                preview_.WillBeActive(c->object()))
-                c->PlanStart(preview_.planned);
-    }
+    void MakePreview() { preview_ = nf::MakePreview(world_, builder_.roots, wanted_); }
 
     World& world_;
     std::filesystem::path file_;
@@ -793,6 +800,17 @@ bool LoadSceneFile(World& world, const std::filesystem::path& file) {
         return false;
     }
     return LoadSceneText(world, text, DisplayName(file));
+}
+
+void RunSceneLoadStages(World& world, const std::vector<SceneObject*>& roots) {
+    std::vector<bool> active;
+    for (const SceneObject* r : roots)
+        active.push_back(r->activeSelf());
+    const ScenePreview preview = MakePreview(world, roots, std::move(active));
+    // A copy: a stage may register another.
+    const auto stages = LoadStages();
+    for (const auto& [name, stage] : stages)
+        stage(world, preview);
 }
 
 void AddSceneLoadStage(std::string name, SceneLoadStage stage) {

@@ -61,6 +61,9 @@ struct ScenePreview {
 using SceneLoadStage = std::function<void(World&, const ScenePreview&)>;
 void AddSceneLoadStage(std::string name, SceneLoadStage stage);
 void RemoveSceneLoadStage(const std::string& name);
+// Every stage at once, for a scene loaded in one go (`roots`, built and awake, not started), so
+// that it starts as one loaded behind a loading screen does.
+void RunSceneLoadStages(World& world, const std::vector<SceneObject*>& roots);
 
 // A load spread over frames: parse, build (hidden), resolve references, the load stages,
 // then swap: the last step ends the old scene's objects and activates the new ones.

@@ -31,10 +31,8 @@ struct DetourMesh {
 bool BuildDetourMesh(const NavGeometry& g, const NavBuildSettings& s, DetourMesh& out, NavBuildStats& stats,
                      std::string& error);
 
-// The four avoidance presets (low, medium, good, high); agents use medium, and low far out
-// in a large crowd.
+// The four avoidance presets (low, medium, good, high); agents use medium.
 void SetAvoidancePresets(dtCrowd& crowd);
-inline constexpr unsigned char kLowAvoidance = 0;
 inline constexpr unsigned char kMediumAvoidance = 1;
 unsigned char DefaultUpdateFlags();
 

@@ -73,8 +73,15 @@ struct NavMeshService::Impl {
     bool cacheValid = false;
     Vec3 cachePoint{0};
     dtPolyRef cacheRef = 0;
+    // The last search and its answer: a horde asks for the player's own point once per zombie
+    // each frame, and the search over a box of the mesh is most of what a new destination costs.
+    bool lastValid = false;
+    Vec3 lastPoint{0}, lastExtents{0}, lastFound{0};
+    dtPolyRef lastRef = 0;
 
     ~Impl() { dtFreeCrowd(crowd); }
+
+    void ForgetSearches() { cacheValid = lastValid = false; }
 
     bool Nearest(Vec3 p, const float* ext, dtPolyRef& ref, Vec3& out) {
         if (!detour.query) return false;
@@ -83,10 +90,21 @@ struct NavMeshService::Impl {
             out = cachePoint;
             return true;
         }
+        const Vec3 extents = ToVec(ext);
+        if (lastValid && p == lastPoint && extents == lastExtents) {
+            ref = lastRef;
+            out = lastFound;
+            return true;
+        }
         float q[3];
         ref = 0;
         if (dtStatusFailed(detour.query->findNearestPoly(&p.x, ext, &filter, &ref, q)) || !ref) return false;
         out = ToVec(q);
+        lastValid = true;
+        lastPoint = p;
+        lastExtents = extents;
+        lastFound = out;
+        lastRef = ref;
         return true;
     }
     // In a rationed crowd, a destination on the polygon the agent is already bound for moves
@@ -151,7 +169,7 @@ void NavMeshService::ClearMesh() {
     impl_->crowd = nullptr;
     impl_->capacity = 0;
     impl_->byIndex.clear();
-    impl_->cacheValid = false;
+    impl_->ForgetSearches();
     impl_->detour.Reset();
 }
 
@@ -291,11 +309,12 @@ namespace {
 // The crowd parameters of an agent at a detail level: 0 in a crowd that is not rationed, 1 to 3
 // near, between near and far, and beyond far in one that is. In a horde the neighbour and wall
 // queries shrink, which is most of its cost in the proximity grid (a dense pile fills a query
-// with far more agents than the six nearest it keeps); between near and far avoidance samples
-// coarsely, and beyond far it is off: separation and the crowd's collision pass still keep
-// bodies apart.
+// with far more agents than the six nearest it keeps). Past the near band no velocities are
+// sampled and corridors are not shortcut by sight: a stream that follows the player needs
+// little steering, while separation and the crowd's collision pass keep bodies apart and the
+// corridor keeps them round walls. The two outer bands differ only in how often they re-path.
 dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int detail = 0) {
-    static constexpr float kQueryRadii[4] = {12, 8, 6, 4}; // times the agent's radius
+    static constexpr float kQueryRadii[4] = {12, 8, 4, 4}; // times the agent's radius
     dtCrowdAgentParams p{};
     p.radius = a.radius;
     p.height = a.height;
@@ -305,8 +324,8 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int detail = 0) {
     p.pathOptimizationRange = a.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = navdetail::DefaultUpdateFlags();
-    p.obstacleAvoidanceType = detail == 2 ? navdetail::kLowAvoidance : navdetail::kMediumAvoidance;
-    if (detail == 3)
+    p.obstacleAvoidanceType = navdetail::kMediumAvoidance;
+    if (detail >= 2)
         p.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS));
     p.queryFilterType = 0;
     return p;
@@ -552,16 +571,21 @@ void NavMeshService::StepAgents() {
             Halt(*m.crowd, a->crowdIndex_);
         }
         SceneObject& o = a->object();
+        // Past the near band of a horde, an object that its own code turned since the agent's
+        // last write (a zombie faces the player each frame) keeps that turn: the agent's few
+        // degrees toward its motion cannot be seen out there, and cost a turn per body per frame.
+        const bool turnedElsewhere = a->detail_ >= 2 && o.TransformStamp() != a->lastStamp_;
         o.SetPosition(pos + Vec3(0, a->baseOffset, 0));
         a->lastWritten_ = o.Position();
         const Vec3 v{ag->vel[0], 0, ag->vel[2]};
-        if (a->updateRotation && dt > 0 && Length(v) > 1e-3f) {
+        if (a->updateRotation && dt > 0 && Length(v) > 1e-3f && !turnedElsewhere) {
             const Quat target = LookRotation(v);
             const Quat current = o.Rotation();
             const float angle = Angle(current, target);
             const float step = a->angularSpeed * dt;
             o.SetRotation(angle <= step || angle < 1e-4f ? target : Slerp(current, target, step / angle));
         }
+        a->lastStamp_ = o.TransformStamp();
     }
 }
 

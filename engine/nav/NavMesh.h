@@ -66,15 +66,16 @@ struct NavBuildSettings {
 };
 
 // How a large crowd spends its time. While the crowd holds no more than `fullDetailUpTo`
-// agents, or no focus is set, every agent gets the full treatment. Past that, agents far from
-// the focus (the player) avoid each other more coarsely and ask for new paths less often: a
-// horde costs what its near edge costs, and what the player sees up close stays as it was.
+// agents, or no focus is set, every agent gets the full treatment. Past that, agents away from
+// the focus (the player) look for neighbours closer by, sample no avoiding velocities (they
+// keep separation and the crowd's collision pass) and ask for new paths less often: a horde
+// costs what its near edge costs, and what the player sees up close stays as it was.
 struct NavDetailSettings {
     int fullDetailUpTo = 64;  // agents; a crowd this small is never rationed
-    float nearDistance = 12;  // units from the focus: full avoidance, a new path at every request
-    float farDistance = 24;   // units; between near and far: low-quality avoidance
+    float nearDistance = 12;  // units from the focus: avoidance, a new path at every request
+    float farDistance = 24;   // units; past near, avoidance is off
     int midRepathFrames = 4;  // frames between new paths for an agent between near and far
-    int farRepathFrames = 12; // and beyond far, where avoidance is off and separation remains
+    int farRepathFrames = 12; // and beyond far
 };
 
 // The voxel sizes Recast receives for a set of settings.

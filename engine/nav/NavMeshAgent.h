@@ -8,6 +8,8 @@
 #include "engine/core/math.h"
 #include "engine/scene/Component.h"
 
+#include <cstdint>
+
 namespace nf {
 
 class NavMeshService;
@@ -54,6 +56,7 @@ private:
     bool warpPending_ = false;
     Vec3 warpTo_{0};
     Vec3 lastWritten_{0};
+    uint64_t lastStamp_ = 0; // the object's transform stamp after the agent's last write
     float remaining_ = 0;
     // The movement settings the crowd holds, to notice field changes.
     float pushedSpeed_ = -1, pushedAccel_ = -1, pushedRadius_ = -1, pushedHeight_ = -1;

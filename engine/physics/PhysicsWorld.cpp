@@ -139,17 +139,21 @@ void Impl::DestroyBody(Body& b) {
 }
 
 namespace {
-Rigidbody* OwnerBody(Collider& c) {
-    if (dynamic_cast<CharacterController*>(&c)) return nullptr;
+// `bodies`: the world's rigid bodies, which are the only ones the search can find. Every
+// collider is assigned again when one comes or goes (a zombie's hand switched by its attack),
+// so a world of many colliders and no bodies must not pay a climb for each.
+Rigidbody* OwnerBody(Collider& c, const std::vector<Rigidbody*>& bodies) {
+    if (bodies.empty() || dynamic_cast<CharacterController*>(&c)) return nullptr;
     for (SceneObject* o = &c.object(); o; o = o->Parent())
-        for (Rigidbody* r : o->GetComponents<Rigidbody>())
-            if (Access::World(*r)) return r;
+        for (const auto& comp : o->Components())
+            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && !r->IsDestroyed() && Access::World(*r))
+                return r;
     return nullptr;
 }
 } // namespace
 
 void Impl::Assign(Collider& c) {
-    Rigidbody* rb = OwnerBody(c);
+    Rigidbody* rb = OwnerBody(c, rigidbodies);
     BodyKind kind = dynamic_cast<CharacterController*>(&c) ? BodyKind::Controller
                     : rb ? (c.isTrigger ? BodyKind::Attached : BodyKind::Rigid)
                          : BodyKind::Static;

@@ -864,7 +864,8 @@ void GlRenderer::Execute(const FramePlan& plan, RenderStats& stats) {
     BindScene();
 }
 
-void GlRenderer::WarmUp(const FramePlan& plan, RenderStats& stats) {
+void GlRenderer::WarmUp(const FramePlan& plan, const std::vector<const Material*>& particleLooks,
+                        RenderStats& stats) {
     // Drivers finish a program for each set of state it is drawn with (blending, depth, the
     // target's and the textures' formats), at its first draw: a mission's first frame paid for
     // all of them. The same formats as the scene's targets, at a size that costs nothing.
@@ -890,10 +891,44 @@ void GlRenderer::WarmUp(const FramePlan& plan, RenderStats& stats) {
         pass.blur = nullptr; // it reads and writes the scene's own targets
     }
     Execute(small, stats);
-
-    // Every program, also those no batch of the plan used, opaque and in both blendings.
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, kSize, kSize);
+
+    // Particles draw only once they are emitted, so a plan holds none: each look once here,
+    // which uploads its texture (at the first muzzle flash, say, otherwise).
+    if (!particleLooks.empty() && !small.passes.empty()) {
+        const CameraPass& pass = small.passes.front();
+        const bool lin = small.quality.linearLighting;
+        glUseProgram(particle_.id);
+        SetFrameUniforms(particle_, pass, small, Display(Linear(Vec3(small.settings.fogColor), lin), lin));
+        const Vec3 right{1, 0, 0}, up{0, 1, 0};
+        glUniform3fv(particle_.Loc("uCamRight"), 1, &right.x);
+        glUniform3fv(particle_.Loc("uCamUp"), 1, &up.x);
+        glUniform1i(particle_.Loc("uMainTex"), 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBindVertexArray(quadVao_);
+        const float one[8] = {0, 0, -3, 0.5f, 1, 1, 1, 1}; // position, size, colour
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof one), one, GL_STREAM_DRAW);
+        for (const Material* m : particleLooks) {
+            const bool additive = m->blend == BlendMode::Additive;
+            glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glUniform1i(particle_.Loc("uAdditive"), additive ? 1 : 0);
+            glUniform4fv(particle_.Loc("uColor"), 1, &m->color.x);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureId(m->mainTexture, *dot_));
+            glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, 1);
+            ++stats.drawCalls;
+        }
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // Every program, also those no batch of the plan used, opaque and in both blendings.
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(emptyVao_);
     for (Program* p : programs_) {

@@ -27,9 +27,10 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool HasFrame() const { return frameWidth_ > 0; }
     // Compiles ahead what a first frame would: draws the plan (one batch per mesh and material
-    // the coming scene holds) into a small target of its own, and every program the renderer
-    // has in the states the frame uses, then waits for the driver. The frame on screen stays.
-    void WarmUp(const FramePlan& plan, RenderStats& stats);
+    // the coming scene holds) into a small target of its own, one particle of each particle
+    // look (texture and blending), and every program the renderer has in the states the frame
+    // uses, then waits for the driver. The frame on screen stays.
+    void WarmUp(const FramePlan& plan, const std::vector<const Material*>& particleLooks, RenderStats& stats);
 
 private:
     struct Program {

@@ -346,8 +346,19 @@ int RenderService::WarmUp() {
         (material->Transparent() ? pass.transparent : pass.opaque).push_back(std::move(b));
     }
     plan.passes.push_back(std::move(pass));
+    // Particle looks, one per texture and blending; the systems keep their materials alive.
+    std::vector<const Material*> looks;
+    for (Component* c : world_.AllComponents()) {
+        auto* ps = dynamic_cast<ParticleSystem*>(c);
+        if (!ps || ps->IsDestroyed()) continue;
+        const Material* m = ps->GetMaterial().get();
+        const bool known = std::any_of(looks.begin(), looks.end(), [&](const Material* l) {
+            return l->mainTexture == m->mainTexture && l->blend == m->blend;
+        });
+        if (!known) looks.push_back(m);
+    }
     RenderStats warmStats;
-    gl->WarmUp(plan, warmStats);
+    gl->WarmUp(plan, looks, warmStats);
     return int(seen.size());
 }
 

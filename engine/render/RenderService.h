@@ -109,8 +109,9 @@ public:
     void Render() override;
     // With a display: compiles and uploads ahead what drawing the world's renderers needs,
     // those of inactive objects and of a scene still loading hidden included (each mesh and
-    // material once, then every program; see GlRenderer::WarmUp). The "shaders and materials"
-    // load stage calls it. Returns the number of mesh and material pairs warmed.
+    // material once, each particle texture, then every program; see GlRenderer::WarmUp). The
+    // "shaders and materials" load stage calls it. Returns the number of mesh and material
+    // pairs warmed.
     int WarmUp();
 
     // True while a window with a GL context is open (see Window::Open).

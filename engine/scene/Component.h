@@ -15,6 +15,8 @@
 // calls due; 6 animation sampling; 7 LateUpdate(); 8 cameras; 9 OnGUI() in the GUI pass;
 // 10 destruction requested during the frame, then OnDestroy(); 11 a requested scene load.
 // Only live components get Update, LateUpdate, FixedUpdate, OnGUI and physics callbacks.
+// Each of those four steps visits only the components whose type overrides it (FrameHook in
+// TypeRegistry.h), in creation order; one added during a step is first visited next frame.
 // Messages reach every component of an active object, live or switched off.
 
 #include "engine/scene/Message.h"

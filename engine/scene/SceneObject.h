@@ -180,9 +180,9 @@ template <class T> T* Component::GetComponentInChildren(bool includeInactive) co
 }
 
 // A type added in code without registration still gets a TypeInfo (no fields, no handlers).
-const TypeInfo* EnsureTypeErased(std::type_index t, const char* fallbackName);
+const TypeInfo* EnsureTypeErased(std::type_index t, const char* fallbackName, uint8_t frameHooks);
 template <class T> const TypeInfo* EnsureType() {
-    return EnsureTypeErased(typeid(T), typeid(T).name());
+    return EnsureTypeErased(typeid(T), typeid(T).name(), detail::FrameHooksOf<T>());
 }
 
 } // namespace nf

@@ -56,7 +56,7 @@ const TypeInfo* FindTypeByIndex(std::type_index t) {
     return TypeRegistry::Get().Find(t);
 }
 
-const TypeInfo* EnsureTypeErased(std::type_index t, const char* fallbackName) {
+const TypeInfo* EnsureTypeErased(std::type_index t, const char* fallbackName, uint8_t frameHooks) {
     auto& reg = TypeRegistry::Get();
     if (const TypeInfo* info = reg.Find(t)) return info;
     // Unregistered types (test helpers, engine internals) still get a name and no fields.
@@ -66,6 +66,7 @@ const TypeInfo* EnsureTypeErased(std::type_index t, const char* fallbackName) {
         slot = std::make_unique<TypeInfo>();
         slot->name = fallbackName;
         slot->type = t;
+        slot->frameHooks = frameHooks;
     }
     return slot.get();
 }

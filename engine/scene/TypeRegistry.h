@@ -19,6 +19,7 @@
 #include "engine/scene/Message.h"
 #include "engine/scene/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,33 @@ namespace nf {
 class Component;
 using HandlerFn = void (*)(Component*, const MessageArg&);
 
+// The per-frame hooks of Component a type may override. The frame walks each hook's list of
+// the components whose type overrides it, so a scene of mostly passive parts (renderers,
+// colliders) costs nothing in the walks.
+enum FrameHook : uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kGuiHook = 8,
+    kAllFrameHooks = 15,
+};
+
+namespace detail {
+// A type that does not declare a hook names the base's, whose member pointer has the base's
+// type; a hook that cannot be named here (private, overloaded) counts as overridden.
+template <class T> constexpr uint8_t FrameHooksOf() {
+    using Base = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Base>; })
+        hooks |= kFixedUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Base>; }) hooks |= kUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Base>; })
+        hooks |= kLateUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnGUI), Base>; }) hooks |= kGuiHook;
+    return hooks;
+}
+} // namespace detail
+
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
@@ -40,6 +68,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;                      // declaration order
     std::vector<HandlerFn> handlers;                    // indexed by MessageName::id()
     std::vector<MessageName> handlerNames;
+    uint8_t frameHooks = kAllFrameHooks; // FrameHook bits the type overrides
 
     const FieldInfo* FindField(std::string_view field) const;
     HandlerFn Handler(const MessageName& m) const {
@@ -150,6 +179,7 @@ public:
     template <class T> TypeBuilder<T> Add(std::string name) {
         bool fresh = false;
         TypeInfo* info = Insert(typeid(T), std::move(name), fresh);
+        if (fresh) info->frameHooks = detail::FrameHooksOf<T>();
         if (fresh && !std::is_abstract_v<T>) {
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
                 info->create = [] { return std::shared_ptr<Component>(std::make_shared<T>()); };

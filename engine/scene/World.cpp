@@ -32,7 +32,31 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::Register(Component& c) {
     components_.push_back(&c);
+    const uint8_t hooks = c.type_ ? c.type_->frameHooks : uint8_t(kAllFrameHooks);
+    constexpr FrameHook kHookOf[kHookLists] = {kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kGuiHook};
+    for (int h = 0; h < kHookLists; ++h)
+        if (hooks & kHookOf[h]) hooked_[size_t(h)].push_back(&c);
     RefreshLive(c);
+}
+
+void World::DropDestroyedComponents() {
+    auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, gone);
+    for (auto& list : hooked_)
+        std::erase_if(list, gone);
+}
+
+template <class F> void World::Walk(HookList list, F&& call) {
+    // By index over the list as it stands: entries added by a call are appended (reached next
+    // frame) and none is removed until the walk ends; a Clear empties it, which ends the walk.
+    std::vector<Component*>& v = hooked_[size_t(list)];
+    const size_t n = v.size();
+    ++walking_;
+    for (size_t i = 0; i < n && i < v.size(); ++i) {
+        Component* c = v[i];
+        if (c->live_ && c->started_) call(*c);
+    }
+    if (--walking_ == 0 && sending_ == 0) graveyard_.clear();
 }
 
 void World::EndBatch() {
@@ -150,13 +174,16 @@ void World::MarkForDestroy(SceneObject& o) {
 
 void World::DestroyImmediate(SceneObject& o) {
     DestroyNow(o);
+    // Inside a frame walk the lists keep their places; the frame's destruction step drops the
+    // object, as DestroyNow marked the lists dirty.
+    if (walking_ > 0) return;
     // Components first: their memory goes with their objects.
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    DropDestroyedComponents();
     ReleaseDestroyedObjects();
 }
 
 void World::ReleaseDestroyedObjects() {
-    if (sending_ > 0)
+    if (sending_ > 0 || walking_ > 0)
         for (auto& p : objects_)
             if (p->destroyed_) graveyard_.push_back(p);
     std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& p) { return p->destroyed_; });
@@ -231,9 +258,9 @@ void World::ApplyDestruction() {
             DestroyNow(*o, /*unlinkRoot=*/false);
         std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
     }
-    if (!componentsDirty_) return;
+    if (!componentsDirty_ || walking_ > 0) return; // a scene swapped inside a walk is tidied at step 10
     componentsDirty_ = false;
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    DropDestroyedComponents();
     for (auto& o : objects_)
         if (!o->destroyed_)
             std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed_; });
@@ -247,13 +274,15 @@ void World::Clear() {
     for (SceneObject* r : roots)
         DestroyNow(*r, /*unlinkRoot=*/false);
     components_.clear();
+    for (auto& list : hooked_)
+        list.clear();
     awaitingAwake_.clear();
     startQueue_.clear();
     pendingDestroy_.clear();
     destroyNow_.clear();
     destroyComponentsNow_.clear();
     invokes_.clear();
-    if (sending_ > 0) graveyard_.insert(graveyard_.end(), objects_.begin(), objects_.end());
+    if (sending_ > 0 || walking_ > 0) graveyard_.insert(graveyard_.end(), objects_.begin(), objects_.end());
     objects_.clear();
     roots_.clear();
     componentsDirty_ = false;
@@ -388,7 +417,7 @@ bool World::Send(SceneObject& target, const MessageName& m, const MessageArg& ar
     }
     if (!handled && r == Receiver::Required)
         log_.Error("message \"" + m.str() + "\" has no receiver on \"" + target.Path() + "\"");
-    if (--sending_ == 0) graveyard_.clear();
+    if (--sending_ == 0 && walking_ == 0) graveyard_.clear();
     return handled;
 }
 
@@ -438,11 +467,7 @@ void World::RunFixedSteps() {
     while (accumulator_ + 1e-9 >= step) {
         accumulator_ -= step;
         time_.inFixedStep = true;
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->live_ && c->started_) c->FixedUpdate();
-        }
+        Walk(kFixedList, [](Component& c) { c.FixedUpdate(); });
         for (WorldService* s : ServiceSnapshot())
             s->FixedStep(float(step));
         time_.inFixedStep = false;
@@ -504,42 +529,25 @@ void World::Frame(float unscaledDt) {
     time_.deltaTime = dt * std::max(0.0f, time_.timeScale);
     time_.time += time_.deltaTime;
 
-    RunFixedSteps(); // 2
-    RunStarts();     // 3
-    {                // 4
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->live_ && c->started_) c->Update();
-        }
-    }
-    routines_.ResumeDue(); // 5
+    RunFixedSteps();                                     // 2
+    RunStarts();                                         // 3
+    Walk(kUpdateList, [](Component& c) { c.Update(); }); // 4
+    routines_.ResumeDue();                               // 5
     RunInvokes();
     for (WorldService* s : ServiceSnapshot())
-        s->AfterRoutines(); // 6
-    {                       // 7
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->live_ && c->started_) c->LateUpdate();
-        }
-    }
+        s->AfterRoutines();                                // 6
+    Walk(kLateList, [](Component& c) { c.LateUpdate(); }); // 7
     const auto t1 = Clock::now();
     for (WorldService* s : ServiceSnapshot())
         s->Render(); // 8
     const auto t2 = Clock::now();
     for (WorldService* s : ServiceSnapshot())
         s->BeginGui(); // 9
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (!c->live_ || !c->started_) continue;
-            c->OnGUI();
-            for (WorldService* s : ServiceSnapshot())
-                s->AfterComponentGui();
-        }
-    }
+    Walk(kGuiList, [this](Component& c) {
+        c.OnGUI();
+        for (WorldService* s : ServiceSnapshot())
+            s->AfterComponentGui();
+    });
     for (WorldService* s : ServiceSnapshot())
         s->EndGui();
     const auto t3 = Clock::now();

@@ -148,6 +148,10 @@ public:
     const std::vector<Component*>& AllComponents() const { return components_; }
 
 private:
+    // The per-frame hooks, each walked over its own list (see FrameHook).
+    enum HookList { kFixedList, kUpdateList, kLateList, kGuiList, kHookLists };
+    template <class F> void Walk(HookList list, F&& call);
+    void DropDestroyedComponents();
     void RunFixedSteps();
     void RunStarts();
     void RunInvokes();
@@ -178,8 +182,8 @@ private:
     // Counts changes of any object's active flag, parent or destruction, so a message walk can
     // trust what it worked out about activity until a handler changes it.
     uint64_t activationEpoch_ = 0;
-    // Objects freed while a message walk runs are kept here until it ends, so the walk's plain
-    // pointers never dangle; they are marked destroyed and skipped.
+    // Objects freed while a message walk or a frame walk runs are kept here until it ends, so
+    // the walk's plain pointers never dangle; they are marked destroyed and skipped.
     int sending_ = 0;
     std::vector<std::shared_ptr<SceneObject>> graveyard_;
     void ReleaseDestroyedObjects();
@@ -191,6 +195,11 @@ private:
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Component*> components_;
+    // For each hook, the components whose type overrides it, in the order of components_, so
+    // the walks call them exactly as a walk over every component would. While a walk runs
+    // (walking_ > 0) no entry moves: a walk goes by index, and what it adds it reaches next frame.
+    std::array<std::vector<Component*>, kHookLists> hooked_;
+    int walking_ = 0;
     std::vector<Component*> awaitingAwake_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<PendingDestroy> pendingDestroy_;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace nf {
 namespace {
@@ -93,6 +95,38 @@ TEST_F(SceneManagerTest, AsyncLoadReportsProgressThenReplacesTheScene) {
         app_->Frame(1.0f / 60);
     EXPECT_EQ(*ticks, ticksAtSwap);
     EXPECT_EQ(world().routines().Count(), 0u);
+}
+
+// A scene loaded at once (a start with a scene named, or a plain LoadScene) gets the load stages
+// a loading screen would give it, before its first frame, with the new scene as the preview.
+TEST_F(SceneManagerTest, ALoadAtOnceRunsTheLoadStagesFirst) {
+    struct Seen {
+        std::vector<std::string> roots;
+        int64_t frame = -1;
+        int calls = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    AddSceneLoadStage("zz test stage", [seen](World& w, const ScenePreview& preview) {
+        ++seen->calls;
+        seen->frame = w.time().frameCount;
+        seen->roots.clear();
+        for (SceneObject* r : preview.roots)
+            seen->roots.push_back(r->name);
+    });
+    const std::vector<std::string> b{"B1", "B2"};
+    ASSERT_TRUE(app_->scenes().LoadSceneNow(1));
+    EXPECT_EQ(seen->calls, 1);
+    EXPECT_EQ(seen->roots, b);
+    EXPECT_EQ(seen->frame, 0);
+    app_->Frame(1.0f / 60);
+    ASSERT_TRUE(app_->scenes().LoadSceneFileNow("scenes/a.json"));
+    EXPECT_EQ(seen->calls, 2);
+    EXPECT_EQ(seen->roots, std::vector<std::string>{"A"});
+    app_->scenes().LoadScene(1);
+    app_->Frame(1.0f / 60);
+    EXPECT_EQ(seen->calls, 3) << "a load at the end of a frame";
+    EXPECT_EQ(seen->roots, b);
+    RemoveSceneLoadStage("zz test stage");
 }
 
 // A load asked for in Update waits for the end of the frame: the rest of the frame still

@@ -247,5 +247,38 @@ TEST_F(NavAgents, AFarAgentTakesANewDestinationAtItsTurn) {
     EXPECT_LT(Distance(far.object().Position(), {5, 0, 15}), 1.0f);
 }
 
+// Code that faces its object somewhere each frame, as a zombie faces the player.
+struct FaceEast : Component {
+    void Update() override { object().SetRotation(LookRotation({1, 0, 0})); }
+};
+
+// Past the near band of a horde, an agent leaves the turn of an object its own code turns to that
+// code; one that nobody else turns still faces its motion, and near the focus the agent turns
+// the object on top of its code, as in any small crowd.
+TEST_F(NavAgents, FarOutInAHordeAnAgentLeavesTheTurnToTheObjectsOwnCode) {
+    nav->detail.fullDetailUpTo = 3;
+    nav->detail.nearDistance = 5;
+    nav->detail.farDistance = 10;
+    const Vec3 focus{-15, 0, -15};
+    for (int k = 0; k < 2; ++k)
+        Spawn(focus + Vec3(float(k) * 1.5f, 0, 3));
+    NavMeshAgent& nearFaced = Spawn(focus + Vec3(-2, 0, 4));
+    nearFaced.object().AddComponent<FaceEast>();
+    NavMeshAgent& farFaced = Spawn({15, 0, 15});
+    farFaced.object().AddComponent<FaceEast>();
+    NavMeshAgent& farFree = Spawn({10, 0, 15});
+    nav->SetFocus(focus);
+    ASSERT_TRUE(nearFaced.SetDestination(focus + Vec3(-2, 0, -3)));
+    ASSERT_TRUE(farFaced.SetDestination({15, 0, 5}));
+    ASSERT_TRUE(farFree.SetDestination({10, 0, 5}));
+    Run(2.0f);
+    EXPECT_EQ(nav->LastDetailCounts().far, 2);
+    EXPECT_GT(Length(farFaced.velocity()), 1.0f);
+    EXPECT_EQ(farFaced.object().Rotation(), LookRotation({1, 0, 0})) << "its own code's turn, untouched";
+    EXPECT_LT(farFree.object().Forward().z, -0.9f) << "faces its motion";
+    EXPECT_GT(Angle(nearFaced.object().Rotation(), LookRotation({1, 0, 0})), 1.0f)
+        << "near the focus the agent turns it toward its motion";
+}
+
 } // namespace
 } // namespace nf::test

@@ -220,6 +220,29 @@ TEST_F(DemoScreenshot, LowerQualityDrawsAShareOfTheParticlesAndKeepsThemAll) {
     }
 }
 
+// Particles draw only once emitted, so the warm-up of a loading scene draws each particle look
+// itself: a texture that first shows at a muzzle flash is on the card before play, inactive
+// objects' included.
+TEST_F(DemoScreenshot, WarmUpUploadsParticleTexturesBeforeAnyParticleIsEmitted) {
+    SceneObject& hidden = world.CreateObject("Hidden");
+    hidden.SetActive(false);
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (SceneObject* o : {&world.CreateObject("Flash"), &world.CreateObject("Dust", &hidden)}) {
+        auto& ps = o->AddComponent<ParticleSystem>();
+        ps.playOnAwake = false;
+        ps.Stop(true);
+        ps.texture.ptr = textures.emplace_back(Texture::Checker(8, 2, {1, 1, 1, 1}, {1, 1, 1, 0}));
+    }
+    world.CreateObject("Smoke2").AddComponent<ParticleSystem>().texture.ptr = textures[0]; // one look, once
+    auto* rs = world.service<RenderService>();
+    ASSERT_NE(rs, nullptr);
+    for (const auto& t : textures)
+        EXPECT_EQ(t->gpuId, 0u);
+    rs->WarmUp();
+    for (const auto& t : textures)
+        EXPECT_NE(t->gpuId, 0u) << "uploaded during the warm-up";
+}
+
 TEST_F(DemoScreenshot, SharedMaterialChangeShowsOnScreen) {
     Picture before = Shoot();
     auto mat = scene.box->GetComponent<MeshRenderer>()->SharedMaterial();

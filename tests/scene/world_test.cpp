@@ -50,6 +50,95 @@ TEST_F(WorldTest, FrameRunsTheStepsInOrder) {
                                                   "a OnDestroy"}));
 }
 
+struct UpdateOnly : Component {
+    std::string label;
+    void Update() override { g_events.push_back(label + " Update"); }
+};
+struct LateOnly : Component {
+    std::string label;
+    void LateUpdate() override { g_events.push_back(label + " LateUpdate"); }
+};
+struct InheritsUpdate : UpdateOnly {};
+class PrivateGui : public Component {
+    void OnGUI() override {}
+};
+
+static_assert(detail::FrameHooksOf<Marker>() == 0);
+static_assert(detail::FrameHooksOf<UpdateOnly>() == kUpdateHook);
+static_assert(detail::FrameHooksOf<InheritsUpdate>() == kUpdateHook, "a base's override counts");
+static_assert(detail::FrameHooksOf<PrivateGui>() == kGuiHook, "a hook out of reach counts as overridden");
+static_assert(detail::FrameHooksOf<Lifecycle>() == kAllFrameHooks);
+
+// Each hook walks only the types that override it, yet in the order the components were made,
+// whatever the mix; a switched-off one is passed over.
+TEST_F(WorldTest, EachHookReachesItsOverridersInCreationOrder) {
+    auto& o = world.CreateObject("o");
+    o.AddComponent<Lifecycle>().label = "a";
+    o.AddComponent<Marker>();
+    world.CreateObject("p").AddComponent<UpdateOnly>().label = "b";
+    o.AddComponent<LateOnly>().label = "c";
+    world.CreateObject("q").AddComponent<InheritsUpdate>().label = "d";
+    o.AddComponent<Lifecycle>().label = "e";
+    auto& off = o.AddComponent<UpdateOnly>();
+    off.label = "off";
+    world.Frame(0.02f);
+    off.SetEnabled(false);
+    g_events.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a FixedUpdate", "e FixedUpdate", "a Update", "b Update",
+                                                  "d Update", "e Update", "a LateUpdate", "c LateUpdate",
+                                                  "e LateUpdate", "a OnGUI", "e OnGUI"}));
+}
+
+// What an Update does to the world while the walk runs: a component it adds starts in the next
+// frame; objects it destroys at once, itself among them, get no more calls and leave the rest
+// of the walk in step; a scene cleared from inside the walk ends it.
+struct Meddler : Component {
+    std::string label;
+    SceneObject* destroyNow = nullptr;
+    bool destroySelf = false, spawn = false, clear = false;
+    void Update() override {
+        g_events.push_back(label + " Update");
+        if (spawn) world().CreateObject("spawned").AddComponent<UpdateOnly>().label = "spawned";
+        spawn = false;
+        if (destroyNow) world().DestroyImmediate(*destroyNow);
+        destroyNow = nullptr;
+        if (clear) world().Clear();
+        if (destroySelf) world().DestroyImmediate(object());
+        destroySelf = false;
+    }
+    void LateUpdate() override { g_events.push_back(label + " LateUpdate"); }
+};
+
+TEST_F(WorldTest, ChangesMadeDuringAWalkLeaveTheRestOfItInStep) {
+    auto& m = world.CreateObject("m").AddComponent<Meddler>();
+    m.label = "m";
+    auto& victim = world.CreateObject("victim");
+    victim.AddComponent<UpdateOnly>().label = "victim";
+    auto& self = world.CreateObject("self").AddComponent<Meddler>();
+    self.label = "self";
+    world.CreateObject("after").AddComponent<UpdateOnly>().label = "after";
+    world.Frame(0.02f);
+    m.spawn = true;
+    m.destroyNow = &victim;
+    self.destroySelf = true;
+    g_events.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"m Update", "self Update", "after Update", "m LateUpdate"}));
+    EXPECT_EQ(world.ObjectCount(), 3u) << "both objects gone by the frame's end";
+    g_events.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"m Update", "after Update", "spawned Update", "m LateUpdate"}));
+
+    m.clear = true;
+    g_events.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"m Update"}));
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
 TEST_F(WorldTest, PhysicsStepsFollowTheAccumulatorAndStopAtTimeScaleZero) {
     auto& c = world.CreateObject("a").AddComponent<Lifecycle>();
     c.label = "a";
