@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace nf {
@@ -282,15 +283,19 @@ void RenderService::BuildPlan(FramePlan& plan) {
         std::vector<std::pair<float, Light*>> ranked;
         for (Light* l : lights_) {
             if (!l->IsLive() || l->intensity <= 0) continue;
+            // A lamp the camera stands inside ranks below zero too: directional lights go first
+            // whatever the distances, so a spent budget never drops one.
             const float d = l->type == LightType::Directional
-                                ? -1.0f
+                                ? -std::numeric_limits<float>::infinity()
                                 : Distance(pass.position, l->object().Position()) - std::max(0.0f, l->range);
             ranked.emplace_back(d, l);
         }
         std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        // Every directional light, then the quality's budget of the nearest others.
+        // Every directional light, then the quality's budget of the nearest others. A map view
+        // looks down on the whole area: a lamp or a muzzle flash would light a disc of it as a
+        // blot, so it keeps the directional light alone, as it does without shadows or bloom.
         int others = 0;
-        const int budget = std::max(0, quality.pointLights);
+        const int budget = cam->orthographic ? 0 : std::max(0, quality.pointLights);
         for (auto& [d, l] : ranked) {
             if (int(pass.lights.size()) >= kMaxLights) break;
             if (l->type != LightType::Directional && others++ >= budget) break;
