@@ -9,6 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
+#include "game/world/BloodMarks.h"
 
 namespace nf {
 
@@ -86,6 +87,7 @@ Routine ZombiesAi::Death() {
     // component stays in the scene until removal, which the mission count relies on.
     if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
     SetEnabled(false);
+    LeaveBloodPool(world(), object().Position(), object().id());
     if (auto* body = GetComponent<CapsuleCollider>()) body->SetEnabled(false);
     if (SceneObject* h = hands.get())
         if (auto* c = h->GetComponent<CapsuleCollider>()) c->SetEnabled(false);
