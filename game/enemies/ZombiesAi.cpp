@@ -87,7 +87,8 @@ Routine ZombiesAi::Death() {
     // component stays in the scene until removal, which the mission count relies on.
     if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
     SetEnabled(false);
-    LeaveBloodPool(world(), object().Position(), object().id());
+    // Under the chest: the death pose lays the body on its back, head behind the feet.
+    LeaveBloodPool(world(), object().Position() - object().Forward() * 0.35f, object().id());
     if (auto* body = GetComponent<CapsuleCollider>()) body->SetEnabled(false);
     if (SceneObject* h = hands.get())
         if (auto* c = h->GetComponent<CapsuleCollider>()) c->SetEnabled(false);

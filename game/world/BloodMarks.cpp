@@ -32,13 +32,13 @@ uint64_t BloodSeed(uint64_t worldSeed, uint64_t key) {
     return z ^ (z >> 31);
 }
 
-void LeaveBloodPool(World& world, Vec3 feet, uint64_t key) {
+void LeaveBloodPool(World& world, Vec3 at, uint64_t key) {
     auto* render = world.service<RenderService>();
     if (!render) return;
     Random rng(BloodSeed(world.seed(), key));
     SurfaceMark m;
-    const Vec2 off = rng.InsideUnitCircle() * 0.25f;
-    m.position = feet + Vec3(off.x, 0, off.y);
+    const Vec2 off = rng.InsideUnitCircle() * 0.15f;
+    m.position = at + Vec3(off.x, 0, off.y);
     m.size = rng.Range(1.3f, 1.8f);
     m.spin = rng.Range(0.0f, 360.0f);
     m.lift = 0.012f + 0.004f * rng.Value(); // pools that overlap do not fight for the same depth

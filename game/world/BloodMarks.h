@@ -12,8 +12,8 @@ namespace nf {
 
 class World;
 
-// Under a body whose feet are at `feet`; `key` is the body's object id.
-void LeaveBloodPool(World& world, Vec3 feet, uint64_t key);
+// Under a body lying at `at` (on the ground); `key` is the body's object id.
+void LeaveBloodPool(World& world, Vec3 at, uint64_t key);
 // On the ground at height `groundY` below a hit at `point`, thrown a little along `shot`. `key`
 // tells apart hits of one frame (the hit object's id mixed with the pellet's number).
 void LeaveBloodSplat(World& world, Vec3 point, float groundY, Vec3 shot, uint64_t key);

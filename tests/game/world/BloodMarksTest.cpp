@@ -19,7 +19,7 @@ protected:
 
 TEST_F(BloodMarks, ZombieThatGoesDownLeavesAPoolThatSpreadsStaysAndFades) {
     const Vec3 feet{3, 0.4f, -2};
-    SceneObject* zombie = Spawn("templates/enemies/zombie.json", feet);
+    SceneObject* zombie = Spawn("templates/enemies/zombie.json", feet, Euler(0, 90, 0));
     ASSERT_NE(zombie, nullptr);
     auto* ai = zombie->GetComponent<ZombiesAi>();
     Frames(2);
@@ -29,7 +29,8 @@ TEST_F(BloodMarks, ZombieThatGoesDownLeavesAPoolThatSpreadsStaysAndFades) {
     ASSERT_EQ(render().Marks().size(), 1u);
     auto mark = [&] { return render().Marks().at(0); };
     EXPECT_FLOAT_EQ(mark().position.y, feet.y);
-    EXPECT_LT(Distance(mark().position, feet), 0.3f) << "under the body";
+    const Vec3 chest = feet - zombie->Forward() * 0.35f; // it falls on its back
+    EXPECT_LT(Distance(mark().position, chest), 0.16f) << "under the chest";
     ASSERT_NE(mark().texture, nullptr);
     EXPECT_LT(mark().Spread(), 0.5f) << "it runs out from under the body";
 
