@@ -278,8 +278,11 @@ void RenderService::BuildPlan(FramePlan& plan) {
                 const Mat4 model = marks_[i].Model();
                 const float r = marks_[i].size * 0.5f;
                 if (!TestPlanesAABB(planes, Bounds(marks_[i].position, Vec3(r, 0.05f, r)))) continue;
-                pass.transparent.push_back(
-                    {quad.get(), markMaterials_[i].get(), {model}, Distance(pass.position, Vec3(model[3])), true});
+                pass.transparent.push_back({quad.get(),
+                                            markMaterials_[i].get(),
+                                            {model},
+                                            Distance(pass.position, Vec3(model[3])),
+                                            true});
             }
         }
         std::stable_sort(
@@ -395,7 +398,8 @@ Mat4 SurfaceMark::Model() const {
     const Quat q = FromToRotation(axis::up, n) * glm::angleAxis(spin * kDeg2Rad, axis::up) *
                    glm::angleAxis(90 * kDeg2Rad, Vec3(1, 0, 0));
     const float s = size * Spread();
-    return glm::translate(Mat4(1), position + n * lift) * glm::mat4_cast(q) * glm::scale(Mat4(1), Vec3(s, s, s));
+    return glm::translate(Mat4(1), position + n * lift) * glm::mat4_cast(q) *
+           glm::scale(Mat4(1), Vec3(s, s, s));
 }
 
 void RenderService::AddMark(SurfaceMark mark) {
@@ -411,6 +415,11 @@ void RenderService::AddMark(SurfaceMark mark) {
     m->mainTexture = mark.texture;
     marks_.push_back(std::move(mark));
     markMaterials_.push_back(std::move(m));
+}
+
+void RenderService::OnClear() {
+    marks_.clear();
+    markMaterials_.clear();
 }
 
 void RenderService::Render() {

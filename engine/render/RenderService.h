@@ -83,17 +83,17 @@ bool BuildShadowMatrix(Vec3 direction, Vec3 center, float radius, int size, Mat4
 // renderer keeps, ages and draws it; as it is no scene object it leaves the world's objects, their
 // ids and its random stream as they were, so a replay's state does not see it.
 struct SurfaceMark {
-    Vec3 position{0};    // on the surface
+    Vec3 position{0}; // on the surface
     Vec3 normal{0, 1, 0};
-    float size = 0.5f;   // units across
-    float spin = 0;      // degrees about the normal
-    float lift = 0.01f;  // units off the surface, against depth fighting
+    float size = 0.5f;  // units across
+    float spin = 0;     // degrees about the normal
+    float lift = 0.01f; // units off the surface, against depth fighting
     Color color{1, 1, 1, 1};
     std::shared_ptr<Texture> texture;
-    float grow = 0;      // s to spread from a quarter of its size to all of it; 0 lays it at once
-    float delay = 20;    // s at full strength, then
-    float duration = 8;  // s to fade to nothing, as FadeAway fades a bullet mark
-    float age = 0;       // s of game time since it was laid
+    float grow = 0;     // s to spread from a quarter of its size to all of it; 0 lays it at once
+    float delay = 20;   // s at full strength, then
+    float duration = 8; // s to fade to nothing, as FadeAway fades a bullet mark
+    float age = 0;      // s of game time since it was laid
 
     float Strength() const; // 1 until the fade begins, 0 once it is over
     float Spread() const;   // share of its size it covers now
@@ -128,6 +128,7 @@ public:
     static constexpr int kMaxLights = 8; // per camera: directional first, then nearest
 
     void Render() override;
+    void OnClear() override; // a new scene starts with clean ground
     // With a display: compiles and uploads ahead what drawing the world's renderers needs,
     // those of inactive objects and of a scene still loading hidden included (each mesh and
     // material once, then every program; see GlRenderer::WarmUp). The "shaders and materials"

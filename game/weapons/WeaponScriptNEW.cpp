@@ -293,7 +293,8 @@ void WeaponScriptNEW::ResolveHit(Vec3 direction, bool bullet) {
             figure = &a->object();
         if (figure)
             LeaveBloodSplat(world(), point, figure->Position().y, direction,
-                            figure->id() * 0x10000 + (uint64_t(time().frameCount) << 8) + (bloodSplats_++ & 0xff));
+                            figure->id() * 0x10000 + (uint64_t(time().frameCount) << 8) +
+                                (bloodSplats_++ & 0xff));
         applyDamage();
         if (hitObject)
             if (ZombiesAi* z = hitObject->GetComponentInParent<ZombiesAi>()) z->PlayerDamage(damage);

@@ -42,7 +42,8 @@ void LeaveBloodPool(World& world, Vec3 at, uint64_t key) {
     m.size = rng.Range(1.3f, 1.8f);
     m.spin = rng.Range(0.0f, 360.0f);
     m.lift = 0.012f + 0.004f * rng.Value(); // pools that overlap do not fight for the same depth
-    m.color = Color(0.75f, 0.75f, 0.75f, 0.95f); // a shade under the texture: it reads as wet and dark at night
+    m.color =
+        Color(0.75f, 0.75f, 0.75f, 0.95f); // a shade under the texture: it reads as wet and dark at night
     m.texture = Load(world, kPoolTexture);
     m.grow = 5;      // s: the pool runs out while the body lies there
     m.delay = 45;    // s, then

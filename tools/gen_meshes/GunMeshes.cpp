@@ -60,8 +60,13 @@ void addBoredTube(MeshData& m, float y0, float y1, float r, float bore, int segm
 MeshData pistolSlide() {
     MeshData m{"gun_pistol_slide", {}, {}};
     // Box 0.05 x 0.05 x 0.22 about its centre; the front top cut away, a flat rear face.
-    addPrism(m, {{-0.11f, -0.025f}, {0.11f, -0.025f}, {0.11f, 0.012f}, {0.094f, 0.025f}, {-0.104f, 0.025f},
-                 {-0.11f, 0.017f}},
+    addPrism(m,
+             {{-0.11f, -0.025f},
+              {0.11f, -0.025f},
+              {0.11f, 0.012f},
+              {0.094f, 0.025f},
+              {-0.104f, 0.025f},
+              {-0.11f, 0.017f}},
              0.023f, 0.004f);
     // Grip serrations at the back and front, both sides.
     for (float s : {-1.f, 1.f})
@@ -115,7 +120,8 @@ MeshData pistolTriggerGuard() {
 
 MeshData sightPost(const char* name, float half, float width, float depth) {
     MeshData m{name, {}, {}};
-    addPrism(m, {{-depth, -half}, {depth, -half}, {depth * 0.5f, half}, {-depth * 0.7f, half}}, width, 0.0012f);
+    addPrism(m, {{-depth, -half}, {depth, -half}, {depth * 0.5f, half}, {-depth * 0.7f, half}}, width,
+             0.0012f);
     return m;
 }
 
@@ -153,7 +159,11 @@ MeshData rifleReceiver() {
 MeshData rifleBarrel() {
     MeshData m{"gun_rifle_barrel", {}, {}};
     // Thick behind the gas block, thinner in front of it; the gas block a square collar.
-    addLoft(m, {{-0.11f, 0.0105f, 0.0105f}, {-0.04f, 0.0105f, 0.0105f}, {-0.04f, 0.008f, 0.008f}, {0.11f, 0.008f, 0.008f}},
+    addLoft(m,
+            {{-0.11f, 0.0105f, 0.0105f},
+             {-0.04f, 0.0105f, 0.0105f},
+             {-0.04f, 0.008f, 0.008f},
+             {0.11f, 0.008f, 0.008f}},
             kRound, {});
     addBox(m, {0, -0.05f, 0}, {0.012f, 0.012f, 0.014f});
     return m;
@@ -184,10 +194,12 @@ MeshData curvedMagazine(const char* name, float half, float depth, float width, 
 MeshData rifleStock() {
     MeshData m{"gun_rifle_stock", {}, {}};
     // Buffer tube from the receiver back, the stock body sliding on it, a rubber butt pad.
-    addLoft(m, {{-0.07f, 0.0135f, 0.0135f}, {0.095f, 0.0135f, 0.0135f}}, kRound, translate({0, 0.02f, 0}) * kAlongZ);
-    addPrism(m, {{-0.09f, -0.045f}, {-0.07f, -0.045f}, {0.02f, 0.0f}, {0.02f, 0.036f}, {-0.09f, 0.04f}}, 0.024f,
-             0.005f);
-    addPrism(m, {{-0.095f, -0.046f}, {-0.088f, -0.046f}, {-0.088f, 0.042f}, {-0.095f, 0.042f}}, 0.025f, 0.003f);
+    addLoft(m, {{-0.07f, 0.0135f, 0.0135f}, {0.095f, 0.0135f, 0.0135f}}, kRound,
+            translate({0, 0.02f, 0}) * kAlongZ);
+    addPrism(m, {{-0.09f, -0.045f}, {-0.07f, -0.045f}, {0.02f, 0.0f}, {0.02f, 0.036f}, {-0.09f, 0.04f}},
+             0.024f, 0.005f);
+    addPrism(m, {{-0.095f, -0.046f}, {-0.088f, -0.046f}, {-0.088f, 0.042f}, {-0.095f, 0.042f}}, 0.025f,
+             0.003f);
     return m;
 }
 
@@ -215,8 +227,8 @@ MeshData rifleFrontSight() {
     addPrism(m, {{-0.004f, -0.01f}, {0.004f, -0.01f}, {0.002f, 0.01f}, {-0.002f, 0.01f}}, 0.002f, 0.0008f);
     addPrism(m, {{-0.014f, -0.036f}, {0.014f, -0.036f}, {0.008f, -0.01f}, {-0.008f, -0.01f}}, 0.009f, 0.002f);
     for (float s : {-1.f, 1.f})
-        addPrism(m, {{-0.006f, -0.012f}, {0.006f, -0.012f}, {0.004f, 0.004f}, {-0.004f, 0.004f}}, 0.002f, 0.0008f,
-                 translate({s * 0.009f, 0, 0}));
+        addPrism(m, {{-0.006f, -0.012f}, {0.006f, -0.012f}, {0.004f, 0.004f}, {-0.004f, 0.004f}}, 0.002f,
+                 0.0008f, translate({s * 0.009f, 0, 0}));
     return m;
 }
 
@@ -242,8 +254,14 @@ MeshData rifleGrenadeTube() {
 
 MeshData shotgunReceiver() {
     MeshData m{"gun_shotgun_receiver", {}, {}};
-    addPrism(m, {{-0.11f, -0.03f}, {-0.07f, -0.04f}, {0.11f, -0.04f}, {0.11f, 0.032f}, {0.094f, 0.04f},
-                 {-0.09f, 0.04f}, {-0.11f, 0.022f}},
+    addPrism(m,
+             {{-0.11f, -0.03f},
+              {-0.07f, -0.04f},
+              {0.11f, -0.04f},
+              {0.11f, 0.032f},
+              {0.094f, 0.04f},
+              {-0.09f, 0.04f},
+              {-0.11f, 0.022f}},
              0.028f, 0.005f);
     // Ejection port rim, the loading gate below, the safety button behind the trigger.
     addBox(m, {0.0285f, 0.012f, 0.02f}, {0.0015f, 0.012f, 0.035f});
@@ -283,7 +301,8 @@ MeshData shotgunStock() {
     // The wrist, where the right hand closes, then the butt; a rubber recoil pad.
     addPrism(m, {{0.0f, -0.036f}, {0.12f, -0.044f}, {0.12f, 0.03f}, {0.0f, 0.034f}}, 0.02f, 0.006f);
     addPrism(m, {{-0.115f, -0.055f}, {0.0f, -0.036f}, {0.0f, 0.034f}, {-0.115f, 0.045f}}, 0.024f, 0.007f);
-    addPrism(m, {{-0.122f, -0.057f}, {-0.113f, -0.057f}, {-0.113f, 0.047f}, {-0.122f, 0.047f}}, 0.025f, 0.004f);
+    addPrism(m, {{-0.122f, -0.057f}, {-0.113f, -0.057f}, {-0.113f, 0.047f}, {-0.122f, 0.047f}}, 0.025f,
+             0.004f);
     return m;
 }
 
@@ -312,8 +331,8 @@ MeshData shotgunRearSight() {
     MeshData m{"gun_shotgun_rear_sight", {}, {}};
     // A low notch: two blocks either side of the line of sight.
     for (float s : {-1.f, 1.f})
-        addPrism(m, {{-0.01f, -0.004f}, {0.01f, -0.004f}, {0.006f, 0.004f}, {-0.008f, 0.004f}}, 0.005f, 0.0012f,
-                 translate({s * 0.009f, 0, 0}));
+        addPrism(m, {{-0.01f, -0.004f}, {0.01f, -0.004f}, {0.006f, 0.004f}, {-0.008f, 0.004f}}, 0.005f,
+                 0.0012f, translate({s * 0.009f, 0, 0}));
     addBox(m, {0, -0.003f, 0}, {0.015f, 0.001f, 0.01f});
     return m;
 }
@@ -323,17 +342,18 @@ MeshData shotgunRearSight() {
 MeshData sniperReceiver() {
     MeshData m{"gun_sniper_receiver", {}, {}};
     // Round action on a flat chassis that runs on forwards into the fore-end under the barrel.
-    addLoft(m, {{-0.15f, 0.016f, 0.016f}, {-0.14f, 0.02f, 0.02f}, {0.12f, 0.02f, 0.02f}, {0.13f, 0.015f, 0.015f}},
-            kRound, translate({0, 0.012f, 0}) * kAlongZ);
-    addPrism(m, {{-0.15f, -0.034f}, {0.16f, -0.034f}, {0.28f, -0.026f}, {0.28f, 0.0f}, {-0.15f, 0.0f}}, 0.025f,
-             0.006f);
+    addLoft(
+        m, {{-0.15f, 0.016f, 0.016f}, {-0.14f, 0.02f, 0.02f}, {0.12f, 0.02f, 0.02f}, {0.13f, 0.015f, 0.015f}},
+        kRound, translate({0, 0.012f, 0}) * kAlongZ);
+    addPrism(m, {{-0.15f, -0.034f}, {0.16f, -0.034f}, {0.28f, -0.026f}, {0.28f, 0.0f}, {-0.15f, 0.0f}},
+             0.025f, 0.006f);
     // Bolt handle on the right with its knob.
     addLimb(m, {0.018f, 0.014f, -0.08f}, {0.048f, -0.004f, -0.09f}, 0.004f, 0.004f, kSmall);
     addEllipsoid(m, {0.052f, -0.007f, -0.092f}, {0.008f, 0.008f, 0.008f}, kSmall, 5);
     // Scope ring mounts up to the scope's underside.
     for (float z : {-0.04f, 0.08f}) {
-        addPrism(m, {{z - 0.01f, 0.028f}, {z + 0.01f, 0.028f}, {z + 0.008f, 0.057f}, {z - 0.008f, 0.057f}}, 0.012f,
-                 0.002f);
+        addPrism(m, {{z - 0.01f, 0.028f}, {z + 0.01f, 0.028f}, {z + 0.008f, 0.057f}, {z - 0.008f, 0.057f}},
+                 0.012f, 0.002f);
     }
     addTriggerGuard(m, -0.034f, -0.13f, -0.07f, 0.024f, 0.0035f);
     return m;
@@ -375,7 +395,8 @@ MeshData sniperStock() {
     addPrism(m, {{-0.125f, -0.05f}, {-0.03f, -0.048f}, {0.02f, -0.025f}, {0.02f, 0.032f}, {-0.125f, 0.04f}},
              0.024f, 0.007f);
     addPrism(m, {{-0.11f, 0.038f}, {-0.02f, 0.03f}, {-0.02f, 0.045f}, {-0.1f, 0.05f}}, 0.018f, 0.005f);
-    addPrism(m, {{-0.132f, -0.052f}, {-0.123f, -0.052f}, {-0.123f, 0.042f}, {-0.132f, 0.042f}}, 0.025f, 0.004f);
+    addPrism(m, {{-0.132f, -0.052f}, {-0.123f, -0.052f}, {-0.123f, 0.042f}, {-0.132f, 0.042f}}, 0.025f,
+             0.004f);
     return m;
 }
 
@@ -438,7 +459,11 @@ MeshData launcherGrip() {
 
 MeshData launcherFrontGrip() {
     MeshData m{"gun_launcher_front_grip", {}, {}};
-    addLoft(m, {{-0.045f, 0.017f, 0.019f}, {-0.04f, 0.0185f, 0.02f}, {0.03f, 0.016f, 0.018f}, {0.045f, 0.014f, 0.016f}},
+    addLoft(m,
+            {{-0.045f, 0.017f, 0.019f},
+             {-0.04f, 0.0185f, 0.02f},
+             {0.03f, 0.016f, 0.018f},
+             {0.045f, 0.014f, 0.016f}},
             kSmall * 2, {});
     addPrism(m, {{-0.02f, 0.03f}, {0.02f, 0.03f}, {0.02f, 0.045f}, {-0.02f, 0.045f}}, 0.014f, 0.003f);
     return m;
@@ -448,9 +473,12 @@ MeshData launcherSight() {
     MeshData m{"gun_launcher_sight", {}, {}};
     // A boxy optic on the tube's left: housing, a hooded lens at the front, eyecup at the back.
     addPrism(m, {{-0.03f, -0.012f}, {0.03f, -0.012f}, {0.032f, 0.018f}, {-0.03f, 0.02f}}, 0.013f, 0.003f);
-    addLoft(m, {{0.03f, 0.011f, 0.011f}, {0.04f, 0.012f, 0.012f}, {0.04f, 0.012f, 0.012f}, {0.04f, 0.008f, 0.008f}},
-            kRound, translate({0, 0.004f, 0}) * kAlongZ);
-    addLoft(m, {{-0.04f, 0.011f, 0.011f}, {-0.03f, 0.01f, 0.01f}}, kRound, translate({0, 0.004f, 0}) * kAlongZ);
+    addLoft(
+        m,
+        {{0.03f, 0.011f, 0.011f}, {0.04f, 0.012f, 0.012f}, {0.04f, 0.012f, 0.012f}, {0.04f, 0.008f, 0.008f}},
+        kRound, translate({0, 0.004f, 0}) * kAlongZ);
+    addLoft(m, {{-0.04f, 0.011f, 0.011f}, {-0.03f, 0.01f, 0.01f}}, kRound,
+            translate({0, 0.004f, 0}) * kAlongZ);
     // The arm over to the tube.
     addPrism(m, {{-0.015f, -0.03f}, {0.015f, -0.03f}, {0.012f, -0.012f}, {-0.012f, -0.012f}}, 0.008f, 0.002f,
              translate({0.006f, 0, 0}));

@@ -130,8 +130,8 @@ Texture bloodPool() {
     std::vector<Lobe> lobes = {{128, 128, 62, 312}};
     for (int i = 0; i < 4; ++i) {
         const float angle = rng.range(0.0f, 2.0f * kPi), dist = rng.range(34.0f, 56.0f);
-        lobes.push_back({128.0f + dist * std::cos(angle), 128.0f + dist * std::sin(angle), rng.range(24.0f, 40.0f),
-                         uint32_t(313 + i)});
+        lobes.push_back({128.0f + dist * std::cos(angle), 128.0f + dist * std::sin(angle),
+                         rng.range(24.0f, 40.0f), uint32_t(313 + i)});
     }
     c.fill([&](float, float, int x, int y) {
         float d = 1e9f;

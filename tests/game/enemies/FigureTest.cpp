@@ -1,9 +1,9 @@
 // The shipped zombie and soldier as built: smooth generated parts, a face, two hands, and a look of
 // their own that the world's seed repeats and that leaves the world's random stream alone.
 
+#include "engine/anim/Animator.h"
 #include "engine/render/Components.h"
 #include "engine/render/Mesh.h"
-#include "engine/anim/Animator.h"
 #include "game/enemies/AIagent.h"
 #include "game/enemies/FigureVariation.h"
 #include "tests/game/GameFixture.h"
@@ -53,20 +53,19 @@ TEST_P(ShippedFigure, HasSmoothPartsAFaceAndHands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedFigure,
-    ::testing::Values(Figure{"Zombie",
-                             "templates/enemies/zombie.json",
-                             {"Body/Torso", "Body/Hips", "Body/Head", "Body/Head/EyeL", "Body/Head/EyeR",
-                              "Body/Head/Jaw", "Body/Head/Teeth", "Body/LeftArm/Sleeve",
-                              "Body/LeftArm/Forearm", "Body/LeftArm/Hand/Fist", "Body/RightArm/Sleeve",
-                              "Body/RightArm/Hand/Fist", "Body/LeftLeg/Trouser", "Body/LeftLeg/Shoe",
-                              "Body/RightLeg/Shoe"}},
-                      Figure{"Soldier",
-                             "templates/enemies/soldier.json",
-                             {"Body/Torso", "Body/Vest", "Body/Head", "Body/Head/EyeL", "Body/Head/EyeR",
-                              "Body/Head/Jaw", "Body/Head/Helmet", "LeftArm/Sleeve", "LeftArm/Elbow/Hand/Fist",
-                              "RightArm/Elbow/Forearm", "RightArm/Elbow/Hand/Fist", "LeftLeg/Trouser",
-                              "RightLeg/Boot", "Weapon/Rifle/Receiver", "Weapon/Rifle/Magazine",
-                              "Weapon/Rifle/Stock", "Weapon/Rifle/Grip"}}),
+    ::testing::Values(
+        Figure{"Zombie",
+               "templates/enemies/zombie.json",
+               {"Body/Torso", "Body/Hips", "Body/Head", "Body/Head/EyeL", "Body/Head/EyeR", "Body/Head/Jaw",
+                "Body/Head/Teeth", "Body/LeftArm/Sleeve", "Body/LeftArm/Forearm", "Body/LeftArm/Hand/Fist",
+                "Body/RightArm/Sleeve", "Body/RightArm/Hand/Fist", "Body/LeftLeg/Trouser",
+                "Body/LeftLeg/Shoe", "Body/RightLeg/Shoe"}},
+        Figure{"Soldier",
+               "templates/enemies/soldier.json",
+               {"Body/Torso", "Body/Vest", "Body/Head", "Body/Head/EyeL", "Body/Head/EyeR", "Body/Head/Jaw",
+                "Body/Head/Helmet", "LeftArm/Sleeve", "LeftArm/Elbow/Hand/Fist", "RightArm/Elbow/Forearm",
+                "RightArm/Elbow/Hand/Fist", "LeftLeg/Trouser", "RightLeg/Boot", "Weapon/Rifle/Receiver",
+                "Weapon/Rifle/Magazine", "Weapon/Rifle/Stock", "Weapon/Rifle/Grip"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The soldier's rifle in both hands as it stands, walks and fires: the right fist round the grip,
@@ -85,7 +84,9 @@ TEST_P(SoldierRifle, SitsInBothHandsWithTheFlashAtTheMuzzle) {
     if (state == "fire") anim->SetBool("Fire", true);
     for (int i = 0; i < 40; ++i) {
         Frames(1);
-        auto bounds = [&](const char* part) { return s->FindChild(part)->GetComponent<MeshRenderer>()->bounds(); };
+        auto bounds = [&](const char* part) {
+            return s->FindChild(part)->GetComponent<MeshRenderer>()->bounds();
+        };
         EXPECT_TRUE(bounds("RightArm/Elbow/Hand/Fist").Intersects(bounds("Weapon/Rifle/Grip")))
             << state << " frame " << i << ": the right hand is off the grip";
         EXPECT_TRUE(bounds("LeftArm/Elbow/Hand/Fist").Intersects(bounds("Weapon/Rifle/Receiver")))

@@ -127,7 +127,8 @@ TEST_F(WeaponShot, PelletsDoNotWriteTheEnemyLine) {
     PressFrame(button::Fire);
     EXPECT_EQ(Named("BloodEffect").size(), 10u);
     EXPECT_FALSE(log().Contains("EnemyHit"));
-    EXPECT_TRUE(world().GetOrAddService<RenderService>().Marks().empty()) << "no figure, no blood on the ground";
+    EXPECT_TRUE(world().GetOrAddService<RenderService>().Marks().empty())
+        << "no figure, no blood on the ground";
 }
 
 TEST_F(WeaponShot, WoodCrateIsPushedAlongTheShotAndItsMarkMovesWithIt) {

@@ -2,11 +2,11 @@
 // spreads, stays, fades and goes, drawn by the perspective cameras and not the map; marks come
 // from a stream of their own, so the world's objects and random stream are as without them.
 
+#include "game/world/BloodMarks.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture.h"
 #include "game/enemies/ZombiesAi.h"
-#include "game/world/BloodMarks.h"
 #include "tests/game/GameFixture.h"
 
 namespace nf::testing {
@@ -47,7 +47,8 @@ TEST_F(BloodMarks, ZombieThatGoesDownLeavesAPoolThatSpreadsStaysAndFades) {
     EXPECT_LT(mark().Strength(), 0.8f);
     Frames(int(9 / dt), dt); // 61 s
     EXPECT_TRUE(render().Marks().empty()) << "dried and gone";
-    EXPECT_FALSE(log().Contains("blood")) << "its texture loads"; // (no navigation mesh here: its agent complains)
+    EXPECT_FALSE(log().Contains("blood"))
+        << "its texture loads"; // (no navigation mesh here: its agent complains)
 }
 
 TEST_F(BloodMarks, LeaveTheWorldsStreamAndObjectsAloneAndRepeatForTheSameKey) {
@@ -74,6 +75,9 @@ TEST_F(BloodMarks, LeaveTheWorldsStreamAndObjectsAloneAndRepeatForTheSameKey) {
     ASSERT_EQ(int(rs.Marks().size()), RenderService::kMaxMarks);
     EXPECT_NEAR(rs.Marks().back().position.x, float(RenderService::kMaxMarks + 4), 0.3f);
     EXPECT_NEAR(rs.Marks().front().position.x, 5.0f, 0.3f) << "the first five pools went";
+    // The next scene starts with clean ground.
+    world().ReplaceScene({});
+    EXPECT_TRUE(rs.Marks().empty());
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
