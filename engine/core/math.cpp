@@ -166,6 +166,10 @@ float Clamp(float v, float lo, float hi) {
 int Clamp(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
+float FadeOut(float age, float delay, float duration) {
+    if (age <= delay) return 1;
+    return duration > 0 ? Clamp01(1 - (age - delay) / duration) : 0;
+}
 float Clamp01(float v) {
     return Clamp(v, 0.0f, 1.0f);
 }

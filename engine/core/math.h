@@ -68,6 +68,8 @@ float MoveTowards(float current, float target, float maxDelta);
 float Repeat(float t, float length); // t mod length in [0, length)
 float PingPong(float t, float length);
 float SmoothStep(float from, float to, float t);
+// 1 up to `delay`, then down in a straight line to 0 over `duration` (0: at once). Marks fade so.
+float FadeOut(float age, float delay, float duration);
 bool Approximately(float a, float b);
 
 // Whole numbers from numbers: nearest, a half goes to the even neighbour (42.5 -> 42, 43.5 -> 44).
