@@ -204,10 +204,10 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
   } finally {
     for (const id of [...fingers.keys()]) await up(id);
   }
+  await saveShot("web-mission.png");
   started.frames = s.frame - frame0;
   started.seconds = (Date.now() - t0) / 1000;
   started.shots = shots;
-  await saveShot("web-mission.png");
   assert.ok(s.kills >= 1, `no zombie died (${shots} shots, ${started.frames} frames, last ${JSON.stringify(s)})`);
   assert.deepStrictEqual(browser.errors, []);
 });
@@ -226,7 +226,7 @@ test("progress survives a reload", async () => {
   assert.deepStrictEqual(browser.errors, []);
 });
 
-test("a recorded replay ends in the same state as in the native build", async (t) => {
+test("a recorded replay goes through the same states as in the native build", async () => {
   const native = process.env.NF_NATIVE ||
     ["build/debug", "build/release", "build/clang"].map((d) => path.join(root, d, "apps/nightfront/nightfront"))
       .find((f) => fs.existsSync(f));
@@ -248,11 +248,8 @@ test("a recorded replay ends in the same state as in the native build", async (t
 
   const hashes = (out) => out.filter((l) => l.startsWith("hash: "));
   const last = (out) => out.filter((l) => l.startsWith('{"frames"')).pop();
-  // The state every 60 frames, reported: the two C libraries' sine and cosine differ in the
-  // last bit for some angles, which shows in a pose that does not act on play.
-  const differ = hashes(nativeOut).filter((h, i) => h !== hashes(webOut)[i]);
-  if (differ.length) t.diagnostic(`intermediate hashes that differ: ${differ.join(", ")}`);
-  assert.strictEqual(hashes(webOut).length, hashes(nativeOut).length);
+  // The same state every 60 frames; where they part, --hash-objects on both runs names the part.
+  assert.deepStrictEqual(hashes(webOut), hashes(nativeOut));
   assert.strictEqual(last(webOut), last(nativeOut));
 });
 
