@@ -18,8 +18,7 @@ const site = path.resolve(process.env.NF_WEB_SITE || path.join(root, "build/web/
 const shots = process.env.NF_WEB_SHOTS; // a folder for the screenshots, when set
 
 // A plain static server on 127.0.0.1 for the site, plus the test inputs under /testdata/.
-const mounts = [["/testdata/replays/", path.join(root, "tests/replays")],
-                ["/testdata/touch/", path.join(root, "tests/game/flow/data")], ["/", site]];
+const mounts = [["/testdata/replays/", path.join(root, "tests/replays")], ["/", site]];
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".json": "application/json", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 function serve() {
@@ -39,9 +38,9 @@ function serve() {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// The view the game plays in: 1280 x 720 pixels (GUI units at scale 1), told to be 64 dots per
-// inch, so the HUD and the touch controls sit where they do on the 1920 x 1080, 96 dpi screen
-// the touch timeline was made on (1280 x 720 GUI units at scale 1.5).
+// The view the game plays in: 1280 x 720 pixels, told to be 64 dots per inch so that the GUI is
+// at scale 1 (1280 x 720 GUI units), where the menu tap below expects MISSION 1. The touch kill
+// reads the layout from the page, so it works at any size.
 const W = 1280, H = 720;
 let server, base, browser;
 const started = {};
