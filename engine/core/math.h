@@ -72,6 +72,18 @@ float SmoothStep(float from, float to, float t);
 float FadeOut(float age, float delay, float duration);
 bool Approximately(float a, float b);
 
+// Trigonometry in radians, the engine's own (Trig.cpp): the same bits with every compiler and C
+// library, so that a rotation is the same in the desktop and the browser build. Use these
+// wherever the result can reach the game's state.
+double Sin(double radians);
+double Cos(double radians);
+double Atan2(double y, double x);
+float Sin(float radians);
+float Cos(float radians);
+float Atan2(float y, float x);
+float Acos(float c); // c clamped to [-1, 1]
+float Asin(float s); // s clamped to [-1, 1]
+
 // Whole numbers from numbers: nearest, a half goes to the even neighbour (42.5 -> 42, 43.5 -> 44).
 int RoundToInt(float v);
 int RoundToInt(double v);
