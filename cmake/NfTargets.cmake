@@ -7,9 +7,12 @@ function(nf_module name)
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
-# nf_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s]): one GoogleTest binary, every test in CTest.
+# nf_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [MISSION_RUNS filter]): one
+# GoogleTest binary, every test in CTest. The tests that MISSION_RUNS matches (a GoogleTest filter,
+# patterns joined by ':') play whole missions and get the label "mission" too: scripts/test runs
+# those under the sanitizers only.
 function(nf_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;MISSION_RUNS" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -27,7 +30,14 @@ function(nf_test name)
     NF_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     NF_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  if(T_MISSION_RUNS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_MISSION_RUNS}"
+      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_MISSION_RUNS}"
+      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS};mission")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  endif()
 endfunction()
 
 # nf_bench(NAME SOURCES ... [LIBS ...]): one benchmark binary (Google Benchmark or a scenario run).
