@@ -30,11 +30,17 @@ function(nf_test name)
     NF_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     NF_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
+  # A parallel CTest starts the whole-mission runs first (a clean tree has no timings yet), so
+  # that no long one is left running alone at the end.
+  set(mission_labels ${T_LABELS} mission)
+  list(REMOVE_DUPLICATES mission_labels)
+  set(mission_props TIMEOUT ${T_TIMEOUT} LABELS "${mission_labels}" COST 1000)
   if(T_MISSION_RUNS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_MISSION_RUNS}"
       PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_MISSION_RUNS}"
-      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS};mission")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_MISSION_RUNS}" PROPERTIES ${mission_props})
+  elseif("mission" IN_LIST T_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${mission_props})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
   endif()
