@@ -1,7 +1,8 @@
 // A whole training run drawn by the windowed game: a bot run is recorded headless, replayed in a
 // window, and the pictures of its countdown and results must show the range's texts. The shipped
-// range runs 2 s instead of 30 here, so the software-drawn window gets there quickly. Needs a
-// display (xvfb-run); skips without one.
+// range runs 2 s instead of 30 here, and the window draws at the low preset (no shadows or bloom,
+// which leave the texts alone), so the software-drawn window gets there quickly. Needs a display
+// (xvfb-run); skips without one.
 
 #include "engine/render/Texture.h"
 
@@ -83,7 +84,7 @@ TEST_F(RangeWindow, TheCountdownAndTheResultsShowTheirTexts) {
     for (int i = 0; i < 3; ++i) {
         const fs::path png = dir_ / (std::string(shots[i].name) + ".png");
         Run("--screenshot " + png.string() + " --frames " + std::to_string(shots[i].frame) + source +
-            " --input " + timeline);
+            " --quality low --input " + timeline);
         if (lastErr_.find("no window could be opened") != std::string::npos) GTEST_SKIP() << "no display";
         std::string error;
         pictures[i] = Texture::LoadPng(png, error);
