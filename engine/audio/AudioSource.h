@@ -16,6 +16,8 @@ class World;
 
 class AudioSource : public Component {
 public:
+    static void RegisterType();
+
     Asset<AudioClip> clip;
     float volume = 1; // 0..1
     float pitch = 1;  // playback speed; also shortens the clip's time
