@@ -5,11 +5,25 @@
 #include "engine/physics/CharacterController.h"
 
 #include "engine/physics/BulletInternal.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void CharacterController::RegisterType() {
+    TypeRegistry::Get()
+        .Add<CharacterController>("CharacterController")
+        .Base<Collider>()
+        .Field("slopeLimit", &CharacterController::slopeLimit)
+        .Field("stepOffset", &CharacterController::stepOffset)
+        .Field("skinWidth", &CharacterController::skinWidth)
+        .Field("center", &CharacterController::center)
+        .Field("radius", &CharacterController::radius)
+        .Field("height", &CharacterController::height)
+        .Field("detectCollisions", &CharacterController::detectCollisions);
+}
 
 using namespace physics_detail;
 

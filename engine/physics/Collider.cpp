@@ -1,11 +1,50 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/physics/BulletInternal.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void Collider::RegisterType() {
+    TypeRegistry::Get().Add<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
+}
+
+void BoxCollider::RegisterType() {
+    TypeRegistry::Get()
+        .Add<BoxCollider>("BoxCollider")
+        .Base<Collider>()
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
+}
+
+void SphereCollider::RegisterType() {
+    TypeRegistry::Get()
+        .Add<SphereCollider>("SphereCollider")
+        .Base<Collider>()
+        .Field("center", &SphereCollider::center)
+        .Field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::RegisterType() {
+    TypeRegistry::Get()
+        .Add<CapsuleCollider>("CapsuleCollider")
+        .Base<Collider>()
+        .Field("center", &CapsuleCollider::center)
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+}
+
+void MeshCollider::RegisterType() {
+    TypeRegistry::Get()
+        .Add<MeshCollider>("MeshCollider")
+        .Base<Collider>()
+        .Field("sharedMesh", &MeshCollider::sharedMesh)
+        .Field("convex", &MeshCollider::convex);
+}
 
 using namespace physics_detail;
 

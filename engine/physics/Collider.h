@@ -33,6 +33,8 @@ struct ShapeDesc {
 
 class Collider : public Component {
 public:
+    static void RegisterType();
+
     bool isTrigger = false; // reports enter and exit instead of blocking
 
     Rigidbody* attachedRigidbody() const;
@@ -60,6 +62,8 @@ private:
 
 class BoxCollider : public Collider {
 public:
+    static void RegisterType();
+
     Vec3 center{0}; // local
     Vec3 size{1};   // local, full edge lengths
     ShapeDesc Describe() const override;
@@ -68,6 +72,8 @@ public:
 
 class SphereCollider : public Collider {
 public:
+    static void RegisterType();
+
     Vec3 center{0};
     float radius = 0.5f; // scaled by the largest axis of the object's scale
     ShapeDesc Describe() const override;
@@ -76,6 +82,8 @@ public:
 
 class CapsuleCollider : public Collider {
 public:
+    static void RegisterType();
+
     Vec3 center{0};
     float radius = 0.5f;
     float height = 2;  // end to end, caps included
@@ -88,6 +96,8 @@ public:
 // loose body).
 class MeshCollider : public Collider {
 public:
+    static void RegisterType();
+
     Asset<CollisionMesh> sharedMesh;
     bool convex = false;
     ShapeDesc Describe() const override;
