@@ -1,7 +1,8 @@
 #include "engine/render/Demo.h"
 
 #include "engine/render/Camera.h"
-#include "engine/render/Components.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderService.h"
 #include "engine/scene/AssetCache.h"

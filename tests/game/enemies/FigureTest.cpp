@@ -1,8 +1,8 @@
 // The shipped zombie and soldier as built: smooth generated parts, a face, two hands, and a look of
 // their own that the world's seed repeats and that leaves the world's random stream alone.
 
-#include "engine/render/Components.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/enemies/FigureVariation.h"
 #include "tests/game/GameFixture.h"
 

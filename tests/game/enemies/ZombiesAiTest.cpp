@@ -3,7 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/render/Components.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/Aihands.h"
 #include "game/enemies/ZombieFeedback.h"

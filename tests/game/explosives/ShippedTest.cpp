@@ -2,7 +2,7 @@
 // launcher in the player's inventory, the rifle's grenade mode, and the lifetime of marks.
 
 #include "engine/nav/NavMesh.h"
-#include "engine/render/Components.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
 #include "engine/ui/TouchControls.h"
 #include "game/conventions/Conventions.h"

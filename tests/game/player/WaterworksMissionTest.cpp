@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Components.h"
+#include "engine/render/BlurEffect.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/FPSController.h"

@@ -1,8 +1,8 @@
 // The shipped first-person weapons as built: two hands with forearms in sleeves hold each one, and
 // each has the parts a player looks for (barrel, sights, magazine, stock, muzzle) where it has them.
 
-#include "engine/render/Components.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/game/GameFixture.h"
 
 #include <string>
