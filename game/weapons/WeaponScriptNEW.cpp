@@ -20,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiText.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"
 #include "game/player/FPSController.h"

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/GuiStyle.h"
+#include "engine/ui/UiImage.h"
 #include "game/conventions/Conventions.h"
 #include "game/player/HealthScript.h"
 #include "game/weapons/NoWeapon.h"

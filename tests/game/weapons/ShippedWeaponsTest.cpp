@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiText.h"
 #include "game/conventions/Conventions.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/weapons/WeaponScriptNEW.h"

@@ -16,6 +16,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiText.h"
 #include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/GameFixture.h"
 
