@@ -265,4 +265,19 @@ uint32_t CharacterController::Move(Vec3 motion) {
     return flags;
 }
 
+ShapeDesc CharacterController::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Capsule;
+    d.center = center;
+    d.radius = radius;
+    d.height = height;
+    d.direction = 1;
+    d.fitRadius = true;
+    return d;
+}
+
+Vec3 CharacterController::ClosestPoint(Vec3 p) const {
+    return ClosestPointOnCapsule(Describe(), p);
+}
+
 } // namespace nf

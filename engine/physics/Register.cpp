@@ -1,9 +1,13 @@
 #include "engine/physics/Register.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Drivetrain.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/VehicleWheel.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/TypeRegistry.h"

@@ -2,6 +2,7 @@
 // second before E counts, the exit point, the get-in zone, and being thrown out of the wreck.
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicles/GetInBtn.h"
