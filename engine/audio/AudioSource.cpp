@@ -86,11 +86,4 @@ AudioSource* AudioSource::PlayClipAtPoint(World& world, std::shared_ptr<AudioCli
     return &s;
 }
 
-void AudioListener::OnEnable() {
-    AudioService::Of(world()).AddListener(*this);
-}
-void AudioListener::OnDisable() {
-    if (auto* audio = world().service<AudioService>()) audio->RemoveListener(*this);
-}
-
 } // namespace nf

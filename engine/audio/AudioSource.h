@@ -57,11 +57,4 @@ private:
     uint64_t voice_ = 0; // the clip's voice, 0 when none
 };
 
-// The ears of the scene: the most recently switched-on live listener places the output.
-class AudioListener : public Component {
-public:
-    void OnEnable() override;
-    void OnDisable() override;
-};
-
 } // namespace nf

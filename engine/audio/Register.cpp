@@ -1,5 +1,6 @@
 #include "engine/audio/Register.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/TypeRegistry.h"
@@ -11,7 +12,7 @@ void RegisterAudioTypes() {
     if (done) return;
     done = true;
     AudioSource::RegisterType();
-    TypeRegistry::Get().Add<AudioListener>("AudioListener");
+    AudioListener::RegisterType();
     RegisterAssetLoader(typeid(AudioClip), "AudioClip",
                         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<void> {
                             return LoadWav(file, error);

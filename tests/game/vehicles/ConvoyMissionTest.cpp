@@ -5,6 +5,7 @@
 
 #include "apps/nightfront/Bot.h"
 #include "engine/app/MinimapIcons.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/devices/Touch.h"
 #include "engine/physics/BoxCollider.h"
