@@ -3,7 +3,7 @@
 
 #include "engine/nav/NavMesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Particles.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/TouchControls.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"

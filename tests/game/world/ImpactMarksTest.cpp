@@ -3,7 +3,7 @@
 // full strength, fades, and is clear before the impact is removed.
 
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Particles.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "game/world/FadeAway.h"
 #include "tests/game/GameFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/render/Particles.h"
+#include "engine/render/ParticleSystem.h"
 
 #include "engine/core/Limits.h"
 #include "engine/render/RenderService.h"
