@@ -110,6 +110,7 @@ int RunHeadless(const RunOptions& o) {
             std::snprintf(line, sizeof line, "hash: %lld %016llx\n", static_cast<long long>(ran),
                           static_cast<unsigned long long>(StateHash(world)));
             std::fputs(line, stdout);
+            if (o.hashObjects) std::fputs(ObjectStateLines(world).c_str(), stdout);
         }
         if (bot && bot->MissionComplete()) break;
     }

@@ -36,10 +36,9 @@ const char* UsageText() {
            "                  [--frames N | --seconds S] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
            "                  [--content DIR] [--set KEY=VALUE ...] [--dump OBJECT/PATH:Component.field "
            "...]\n"
-           "                  [--record FILE] [--hash-every N] [--screenshot OUT.png] [--bot] [--verbose]\n"
-           "                  [--render-scale S|auto] [--quality low|medium|high] [--window WxH] "
-           "[--fullscreen]\n"
-           "                  [--stats]\n"
+           "                  [--record FILE] [--hash-every N [--hash-objects]] [--screenshot OUT.png]\n"
+           "                  [--bot] [--verbose] [--render-scale S|auto] [--quality low|medium|high]\n"
+           "                  [--window WxH] [--fullscreen] [--stats]\n"
            "       nightfront --check-content [--content DIR]\n"
            "defaults: --scene 0, --frames 60, --dt 1/60, --seed 1, --data-dir the user's data folder\n";
 }
@@ -156,6 +155,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
                 error = "--hash-every: \"" + std::string(v) + "\" is not a frame count";
                 return false;
             }
+        } else if (flag == "--hash-objects") {
+            o.hashObjects = true;
         } else if (flag == "--bot") {
             o.bot = true;
         } else if (flag == "--window") {
@@ -224,6 +225,10 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& o, std::stri
     }
     if (check && argc > 2 && (o.contentDir.empty() || argc != 4)) {
         error = "--check-content takes only --content DIR";
+        return false;
+    }
+    if (o.hashObjects && o.hashEvery == 0) {
+        error = "--hash-objects goes with --hash-every N";
         return false;
     }
     if (o.bot && !headless) {

@@ -27,7 +27,8 @@ struct RunOptions {
     std::vector<std::string> dumps;
     std::string record;
     std::string screenshot;
-    int hashEvery = 0;     // > 0: a "hash: FRAME HASH" line after every this many frames
+    int hashEvery = 0;        // > 0: a "hash: FRAME HASH" line after every this many frames
+    bool hashObjects = false; // with hashEvery: each object's transform and field hashes follow
     bool bot = false;      // headless: the aiming bot plays, and the run ends at the mission-complete screen
     bool verbose = false;  // windowed: log lines on the terminal instead of the log file
     bool stats = false;    // headless: frame-time figures in the report

@@ -6,29 +6,66 @@
 #include "engine/app/Application.h"
 #include "engine/app/SettingsStore.h"
 #include "engine/app/WebHost.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/TouchControls.h"
 #include "game/conventions/Conventions.h"
+#include "game/enemies/ZombiesAi.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
 namespace nf {
 
 namespace {
-// Where the touch set's Fire button is, as fractions of the screen, and the screen in GUI units:
-// a test taps what the player sees, whatever the layout.
-std::string FireButton(World& world) {
+// Where the touch set's Fire button, movement stick and look area are, as fractions of the screen, and the
+// screen in GUI units: a test touches what the player sees, whatever the layout.
+std::string TouchLayout(World& world) {
     const Screen& screen = world.screen();
+    const float w = float(screen.width), h = float(screen.height);
     std::string out = ",\"gui\":[" + std::to_string(screen.width) + "," + std::to_string(screen.height) + "]";
     for (TouchControls* t : world.FindObjectsOfType<TouchControls>()) {
+        if (t->stick) {
+            const GuiRect r = t->StickRect();
+            out += ",\"stick\":[" + std::to_string((r.x + r.width / 2) / w) + "," +
+                   std::to_string((r.y + r.height / 2) / h) + "," + std::to_string(r.height / 2 / h) + "]";
+        }
+        const GuiRect l = t->LookRect();
+        out += ",\"look\":[" + std::to_string(l.x / w) + "," + std::to_string(l.y / h) + "," +
+               std::to_string(l.width / w) + "," + std::to_string(l.height / h) + "]";
         for (size_t i = 0; i < t->buttons.size(); ++i) {
             if (t->buttons[i].button != "Fire") continue;
             const GuiRect r = t->ButtonRect(i);
-            return out + ",\"fire\":[" + std::to_string((r.x + r.width / 2) / float(screen.width)) + "," +
-                   std::to_string((r.y + r.height / 2) / float(screen.height)) + "]";
+            out += ",\"fire\":[" + std::to_string((r.x + r.width / 2) / w) + "," +
+                   std::to_string((r.y + r.height / 2) / h) + "]";
         }
+        break;
     }
     return out;
+}
+
+// The nearest standing zombie seen from the view: degrees right of and above its centre line
+// (the head, where there is one) and the distance, so that a test can aim the touch look at it
+// at any screen size.
+std::string Target(World& world) {
+    const Camera* cam = Camera::Main(world);
+    if (!cam) return {};
+    const Vec3 eye = cam->object().Position();
+    const SceneObject* best = nullptr;
+    float bestDistance = 0;
+    for (ZombiesAi* z : world.FindObjectsOfType<ZombiesAi>()) {
+        if (z->hitPoints <= 0 || !z->object().ActiveInHierarchy()) continue;
+        const float d = Distance(z->object().Position(), eye);
+        if (!best || d < bestDistance) best = &z->object(), bestDistance = d;
+    }
+    if (!best) return {};
+    const SceneObject* head = best->FindChild("Body/Head");
+    const Vec3 aim = head ? head->Position() : best->Position() + axis::up * 1.5f;
+    const Vec3 v = InverseTransformDirection(cam->object().Rotation(), aim - eye);
+    const float right = Atan2(v.x, v.z) * kRad2Deg,
+                up = Atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z)) * kRad2Deg;
+    return ",\"target\":[" + std::to_string(right) + "," + std::to_string(up) + "," +
+           std::to_string(bestDistance) + "]";
 }
 } // namespace
 
@@ -51,7 +88,8 @@ int RunWindowed(const RunOptions& o) {
                ",\"levelReached\":" + std::to_string(s.GetInt(key::LevelReached)) +
                ",\"selectedLevel\":" + std::to_string(s.GetInt(key::SelectedLevel)) +
                ",\"timeScale\":" + std::to_string(a.world().time().timeScale) +
-               ",\"errors\":" + std::to_string(a.world().log().ErrorCount()) + FireButton(a.world()) + "}";
+               ",\"errors\":" + std::to_string(a.world().log().ErrorCount()) + TouchLayout(a.world()) +
+               Target(a.world()) + "}";
     };
     return RunWebHost(std::move(app), std::move(host));
 }

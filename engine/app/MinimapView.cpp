@@ -37,7 +37,7 @@ void MinimapView::LateUpdate() {
     float yaw = 0;
     if (rotateWithTarget) {
         const Vec3 f = t->Forward();
-        if (f.x * f.x + f.z * f.z > 1e-8f) yaw = std::atan2(f.x, f.z) * 57.2957795f;
+        if (f.x * f.x + f.z * f.z > 1e-8f) yaw = Atan2(f.x, f.z) * 57.2957795f;
     }
     object().SetPositionAndRotation({p.x, p.y + height, p.z}, Euler({90, yaw, 0}));
 }

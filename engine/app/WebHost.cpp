@@ -92,7 +92,9 @@ void Frame(void* user) {
     app.Frame(dt);
 
     g->devices->pointerCaptureWanted = app.input().pointerCaptureWanted;
-    const bool wantRelative = g->devices->PointerCaptured();
+    // Fingers never need the pointer locked, and a browser refuses the lock (with an error on
+    // the console) when it is asked for inside a touch handler.
+    const bool wantRelative = g->devices->PointerCaptured() && app.input().LastDevice() != InputSource::Touch;
     if (wantRelative != g->relative) {
         // The browser grants the pointer lock inside the next click or key handler.
         SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE);

@@ -2,6 +2,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace nf {
@@ -233,6 +234,28 @@ uint64_t StateHash(const World& world) {
         }
     });
     return h.h;
+}
+
+std::string ObjectStateLines(const World& world) {
+    std::string out;
+    world.ForEachObject([&](const SceneObject& o) {
+        const Vec3 p = o.LocalPosition(), s = o.LocalScale();
+        const Quat q = o.LocalRotation();
+        char buf[400];
+        std::snprintf(buf, sizeof buf, " T %a %a %a | %a %a %a %a | %a %a %a\n", p.x, p.y, p.z, q.w, q.x, q.y,
+                      q.z, s.x, s.y, s.z);
+        out += "object: " + o.Path() + buf;
+        for (const auto& c : o.Components()) {
+            if (c->IsDestroyed() || !c->type()) continue;
+            for (const auto& f : c->type()->fields) {
+                Hasher h;
+                HashValue(h, f.Address(c.get()), *f.type);
+                std::snprintf(buf, sizeof buf, " %016llx\n", static_cast<unsigned long long>(h.h));
+                out += "object: " + o.Path() + " " + c->TypeName() + "." + f.name + buf;
+            }
+        }
+    });
+    return out;
 }
 
 } // namespace nf

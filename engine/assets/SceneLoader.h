@@ -85,6 +85,10 @@ std::string FieldToJson(World& world, std::string_view request);
 
 // A digest of every object's path, active flag and transform and every registered field.
 uint64_t StateHash(const World& world);
+// What goes into it, a line per object ("object: PATH T position | rotation | scale", exact
+// hexadecimal floats) and per field ("object: PATH Component.field HASH"), so two runs'
+// outputs diff down to the part where they first differ.
+std::string ObjectStateLines(const World& world);
 
 // Registers the template loader with the asset cache and the world instantiator hook.
 void RegisterAssetTypes();

@@ -64,17 +64,24 @@ int Random::Range(int a, int b) {
     return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(m >> 32));
 }
 
-// Rejection from the cube: uniform in the ball, about two tries on average.
+// Rejection from the cube: uniform in the ball, about two tries on average. The draws are
+// sequenced by hand, last axis first: a compiler may evaluate constructor arguments in either
+// order (GCC went right to left, clang left to right), and recorded runs keep GCC's.
 Vec3 Random::InsideUnitSphere() {
     for (;;) {
-        Vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        const float z = Range(-1.0f, 1.0f);
+        const float y = Range(-1.0f, 1.0f);
+        const float x = Range(-1.0f, 1.0f);
+        const Vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
 Vec2 Random::InsideUnitCircle() {
     for (;;) {
-        Vec2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        const float y = Range(-1.0f, 1.0f);
+        const float x = Range(-1.0f, 1.0f);
+        const Vec2 p(x, y);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }

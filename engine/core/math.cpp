@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 // Signs: a quaternion (cos a/2, sin a/2 * axis) turns +Z to +X about +Y, +Z to -Y about +X and
 // +X to +Y about +Z. Read in our left-handed frame those are a turn right, a pitch down and a
@@ -36,8 +37,8 @@ Quat AngleAxis(float degrees, Vec3 axisDir) {
     Vec3 n = Normalized(axisDir);
     if (n == Vec3(0)) return kIdentity;
     float half = degrees * kDeg2Rad * 0.5f;
-    float s = std::sin(half);
-    return Quat(std::cos(half), n.x * s, n.y * s, n.z * s);
+    float s = Sin(half);
+    return Quat(Cos(half), n.x * s, n.y * s, n.z * s);
 }
 
 Quat Euler(Vec3 degrees) {
@@ -59,13 +60,13 @@ Vec3 EulerAngles(Quat q) {
     // Roll first from the up row. Near gimbal lock that row shrinks to noise, so roll is pinned
     // to 0 there and yaw absorbs the whole turn. Pitch and yaw are then read from R * Rz(-c),
     // which is Ry(b) Rx(a) whatever roll was chosen: no asin, no loss of accuracy near 90.
-    double c = std::hypot(r10, r11) < 1e-6 ? 0.0 : std::atan2(r10, r11);
-    double cc = std::cos(c), sc = std::sin(c);
+    double c = std::hypot(r10, r11) < 1e-6 ? 0.0 : Atan2(r10, r11);
+    double cc = Cos(c), sc = Sin(c);
     double m00 = r00 * cc - r01 * sc;
     double m11 = r10 * sc + r11 * cc;
     double m20 = r20 * cc - r21 * sc;
-    double a = std::atan2(-r12, m11);
-    double b = std::atan2(-m20, m00);
+    double a = Atan2(-r12, m11);
+    double b = Atan2(-m20, m00);
 
     constexpr double toDeg = 180.0 / 3.14159265358979323846;
     return Vec3(Wrap360f(a * toDeg), Wrap360f(b * toDeg), Wrap360f(c * toDeg));
@@ -96,8 +97,20 @@ Quat FromToRotation(Vec3 from, Vec3 to) {
     return glm::normalize(Quat(1.0f + d, c.x, c.y, c.z));
 }
 
+// GLM's slerp step for step, on the engine's own sine and arc cosine.
 Quat Slerp(Quat a, Quat b, float t) {
-    return glm::normalize(glm::slerp(a, b, Clamp01(t)));
+    t = Clamp01(t);
+    Quat z = b;
+    float c = glm::dot(a, b);
+    if (c < 0) { // the short way round
+        z = -b;
+        c = -c;
+    }
+    if (c > 1.0f - std::numeric_limits<float>::epsilon())
+        return glm::normalize(
+            Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t)));
+    const float angle = Acos(c);
+    return glm::normalize((Sin((1.0f - t) * angle) * a + Sin(t * angle) * z) / Sin(angle));
 }
 
 Quat Inverse(Quat q) {
@@ -107,7 +120,7 @@ Quat Inverse(Quat q) {
 float Angle(Quat a, Quat b) {
     Quat d = glm::inverse(a) * b;
     float v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    return 2.0f * std::atan2(v, std::abs(d.w)) * kRad2Deg; // atan2 keeps small angles exact
+    return 2.0f * Atan2(v, std::abs(d.w)) * kRad2Deg; // atan2 keeps small angles exact
 }
 
 Vec3 Rotate(Quat q, Vec3 v) {
@@ -137,7 +150,7 @@ Vec3 Normalized(Vec3 v) {
 
 float Angle(Vec3 from, Vec3 to) {
     if (Length(from) <= kTiny || Length(to) <= kTiny) return 0.0f;
-    return std::atan2(Length(Cross(from, to)), Dot(from, to)) * kRad2Deg;
+    return Atan2(Length(Cross(from, to)), Dot(from, to)) * kRad2Deg;
 }
 
 Vec3 Lerp(Vec3 a, Vec3 b, float t) {
@@ -165,6 +178,10 @@ float Clamp(float v, float lo, float hi) {
 }
 int Clamp(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
+}
+float FadeOut(float age, float delay, float duration) {
+    if (age <= delay) return 1;
+    return duration > 0 ? Clamp01(1 - (age - delay) / duration) : 0;
 }
 float Clamp01(float v) {
     return Clamp(v, 0.0f, 1.0f);

@@ -68,7 +68,21 @@ float MoveTowards(float current, float target, float maxDelta);
 float Repeat(float t, float length); // t mod length in [0, length)
 float PingPong(float t, float length);
 float SmoothStep(float from, float to, float t);
+// 1 up to `delay`, then down in a straight line to 0 over `duration` (0: at once). Marks fade so.
+float FadeOut(float age, float delay, float duration);
 bool Approximately(float a, float b);
+
+// Trigonometry in radians, the engine's own (Trig.cpp): the same bits with every compiler and C
+// library, so that a rotation is the same in the desktop and the browser build. Use these
+// wherever the result can reach the game's state.
+double Sin(double radians);
+double Cos(double radians);
+double Atan2(double y, double x);
+float Sin(float radians);
+float Cos(float radians);
+float Atan2(float y, float x);
+float Acos(float c); // c clamped to [-1, 1]
+float Asin(float s); // s clamped to [-1, 1]
 
 // Whole numbers from numbers: nearest, a half goes to the even neighbour (42.5 -> 42, 43.5 -> 44).
 int RoundToInt(float v);

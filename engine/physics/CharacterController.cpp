@@ -107,7 +107,7 @@ uint32_t CharacterController::Move(Vec3 motion) {
     const Vec3 start = o.Position();
     const Vec3 offs = FromBt(b->offset.getOrigin());
     const float skin = std::max(skinWidth, 1e-3f);
-    const float cosLimit = std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
+    const float cosLimit = Cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
     const int layer = o.layer;
     btCollisionObject* co = b->co.get();
 

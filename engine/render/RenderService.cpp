@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace nf {
@@ -271,6 +272,19 @@ void RenderService::BuildPlan(FramePlan& plan) {
             std::stable_sort(
                 pass.opaque.begin(), pass.opaque.end(),
                 [](const DrawBatch& a, const DrawBatch& b) { return a.sortDistance < b.sortDistance; });
+        if (!cam->orthographic && cam->cullingMask.Contains(0)) {
+            static const std::shared_ptr<Mesh> quad = Mesh::Primitive(PrimitiveType::Quad);
+            for (size_t i = 0; i < marks_.size(); ++i) {
+                const Mat4 model = marks_[i].Model();
+                const float r = marks_[i].size * 0.5f;
+                if (!TestPlanesAABB(planes, Bounds(marks_[i].position, Vec3(r, 0.05f, r)))) continue;
+                pass.transparent.push_back({quad.get(),
+                                            markMaterials_[i].get(),
+                                            {model},
+                                            Distance(pass.position, Vec3(model[3])),
+                                            true});
+            }
+        }
         std::stable_sort(
             pass.transparent.begin(), pass.transparent.end(),
             [](const DrawBatch& a, const DrawBatch& b) { return a.sortDistance > b.sortDistance; });
@@ -282,15 +296,19 @@ void RenderService::BuildPlan(FramePlan& plan) {
         std::vector<std::pair<float, Light*>> ranked;
         for (Light* l : lights_) {
             if (!l->IsLive() || l->intensity <= 0) continue;
+            // A lamp the camera stands inside ranks below zero too: directional lights go first
+            // whatever the distances, so a spent budget never drops one.
             const float d = l->type == LightType::Directional
-                                ? -1.0f
+                                ? -std::numeric_limits<float>::infinity()
                                 : Distance(pass.position, l->object().Position()) - std::max(0.0f, l->range);
             ranked.emplace_back(d, l);
         }
         std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        // Every directional light, then the quality's budget of the nearest others.
+        // Every directional light, then the quality's budget of the nearest others. A map view
+        // looks down on the whole area: a lamp or a muzzle flash would light a disc of it as a
+        // blot, so it keeps the directional light alone, as it does without shadows or bloom.
         int others = 0;
-        const int budget = std::max(0, quality.pointLights);
+        const int budget = cam->orthographic ? 0 : std::max(0, quality.pointLights);
         for (auto& [d, l] : ranked) {
             if (int(pass.lights.size()) >= kMaxLights) break;
             if (l->type != LightType::Directional && others++ >= budget) break;
@@ -375,8 +393,60 @@ Color RenderService::FlashNow() const {
     return c;
 }
 
+float SurfaceMark::Strength() const {
+    return FadeOut(age, delay, duration);
+}
+
+float SurfaceMark::Spread() const {
+    if (!(grow > 0)) return 1;
+    const float t = Clamp01(age / grow);
+    return 0.25f + 0.75f * (1 - (1 - t) * (1 - t)); // quick at first, slowing as it runs out
+}
+
+Mat4 SurfaceMark::Model() const {
+    const Vec3 n = glm::length(normal) > 1e-6f ? glm::normalize(normal) : axis::up;
+    // The quad faces -z; a quarter turn about x lays it face up, then it turns onto the normal.
+    const Quat q = FromToRotation(axis::up, n) * glm::angleAxis(spin * kDeg2Rad, axis::up) *
+                   glm::angleAxis(90 * kDeg2Rad, Vec3(1, 0, 0));
+    const float s = size * Spread();
+    return glm::translate(Mat4(1), position + n * lift) * glm::mat4_cast(q) *
+           glm::scale(Mat4(1), Vec3(s, s, s));
+}
+
+void RenderService::AddMark(SurfaceMark mark) {
+    if (int(marks_.size()) >= kMaxMarks) {
+        marks_.erase(marks_.begin());
+        markMaterials_.erase(markMaterials_.begin());
+    }
+    auto m = std::make_shared<Material>();
+    m->name = "mark";
+    m->shader = ShaderKind::Lit;
+    m->blend = BlendMode::Transparent;
+    m->color = mark.color;
+    m->mainTexture = mark.texture;
+    marks_.push_back(std::move(mark));
+    markMaterials_.push_back(std::move(m));
+}
+
+void RenderService::OnClear() {
+    marks_.clear();
+    markMaterials_.clear();
+}
+
 void RenderService::Render() {
     stats_ = {};
+    // Game time, as a bullet mark's fade: a paused game keeps its blood.
+    for (size_t i = 0; i < marks_.size();) {
+        SurfaceMark& mk = marks_[i];
+        mk.age += world_.time().deltaTime;
+        if (mk.Strength() <= 0) {
+            marks_.erase(marks_.begin() + long(i));
+            markMaterials_.erase(markMaterials_.begin() + long(i));
+            continue;
+        }
+        markMaterials_[i]->color.a = mk.color.a * mk.Strength();
+        ++i;
+    }
     // Real time: a flash taken at the moment of death still fades while the game stands still.
     flashLeft_ = std::max(0.0f, flashLeft_ - world_.time().unscaledDeltaTime);
     detail::GlRenderer* gl = CurrentGl();

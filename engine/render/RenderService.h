@@ -82,6 +82,27 @@ struct ShadowPlan {
 // moves to whole texels of the map (returned in `snapped`). False for a zero direction or size.
 bool BuildShadowMatrix(Vec3 direction, Vec3 center, float radius, int size, Mat4& viewProj, Vec3& snapped);
 
+// A mark laid flat on a surface that is no part of the game's state (blood on the ground). The
+// renderer keeps, ages and draws it; as it is no scene object it leaves the world's objects, their
+// ids and its random stream as they were, so a replay's state does not see it.
+struct SurfaceMark {
+    Vec3 position{0}; // on the surface
+    Vec3 normal{0, 1, 0};
+    float size = 0.5f;  // units across
+    float spin = 0;     // degrees about the normal
+    float lift = 0.01f; // units off the surface, against depth fighting
+    Color color{1, 1, 1, 1};
+    std::shared_ptr<Texture> texture;
+    float grow = 0;     // s to spread from a quarter of its size to all of it; 0 lays it at once
+    float delay = 20;   // s at full strength, then
+    float duration = 8; // s to fade to nothing, as FadeAway fades a bullet mark
+    float age = 0;      // s of game time since it was laid
+
+    float Strength() const; // 1 until the fade begins, 0 once it is over
+    float Spread() const;   // share of its size it covers now
+    Mat4 Model() const;     // the unit quad onto the surface
+};
+
 struct FramePlan {
     int width = 0, height = 0;
     // The sky goes after the opaque geometry, only where nothing was drawn. Off: the sky first
@@ -110,6 +131,7 @@ public:
     static constexpr int kMaxLights = 8; // per camera: directional first, then nearest
 
     void Render() override;
+    void OnClear() override; // a new scene starts with clean ground
     // With a display: compiles and uploads ahead what drawing the world's renderers needs,
     // those of inactive objects and of a scene still loading hidden included (each mesh and
     // material once, each particle texture, then every program; see GlRenderer::WarmUp). The
@@ -137,6 +159,12 @@ public:
     int AddAfterCameras(std::function<void()> draw);
     void RemoveAfterCameras(int id);
 
+    // Lays a mark; past kMaxMarks the oldest goes. Marks age with game time, draw in perspective
+    // cameras that see the default layer, and go once faded.
+    void AddMark(SurfaceMark mark);
+    const std::vector<SurfaceMark>& Marks() const { return marks_; }
+    static constexpr int kMaxMarks = 48;
+
     // Registration by the components (OnEnable / OnDisable).
     void Add(Camera* c);
     void Remove(Camera* c);
@@ -163,6 +191,8 @@ private:
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<SurfaceMark> marks_;
+    std::vector<std::shared_ptr<Material>> markMaterials_; // one each, for its own alpha
     std::vector<std::pair<int, std::function<void()>>> afterCameras_;
     int nextHookId_ = 1;
     Color flashColor_{0, 0, 0, 0};

@@ -16,7 +16,7 @@ Window* gCurrent = nullptr;
 
 // SDL falls back to its off-screen driver where there is no display: a window nobody sees,
 // running flat out. Only a driver asked for by name (SDL_VIDEODRIVER) may be one of those.
-bool InitVideo(std::string& error) {
+bool TryInitVideo(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
@@ -30,6 +30,20 @@ bool InitVideo(std::string& error) {
         return false;
     }
     return true;
+}
+
+// A busy X server can refuse a connection now and then; where a display is named, a few
+// more tries tell a refusal from a display that is not there.
+bool InitVideo(std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = (display && *display) || (wayland && *wayland);
+    const int tries = named ? 5 : 1;
+    for (int i = 0; i < tries; ++i) {
+        if (i > 0) SDL_Delay(200 * i);
+        if (TryInitVideo(error)) return true;
+    }
+    return false;
 }
 } // namespace
 

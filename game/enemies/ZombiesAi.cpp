@@ -11,6 +11,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/conventions/Conventions.h"
+#include "game/world/BloodMarks.h"
 
 namespace nf {
 
@@ -108,6 +109,8 @@ Routine ZombiesAi::Death() {
     // component stays in the scene until removal, which the mission count relies on.
     if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
     SetEnabled(false);
+    // Under the chest: the death pose lays the body on its back, head behind the feet.
+    LeaveBloodPool(world(), object().Position() - object().Forward() * 0.35f, object().id());
     if (auto* body = GetComponent<CapsuleCollider>()) body->SetEnabled(false);
     if (SceneObject* h = hands.get())
         if (auto* c = h->GetComponent<CapsuleCollider>()) c->SetEnabled(false);

@@ -36,7 +36,7 @@ void TractionHelper::Update() {
     // Standing still there is no direction of travel: no drift.
     const float len = Length(v);
     v = len > 1e-6f ? v / len : Vec3(0);
-    angle = -std::asin(Clamp(Dot(Cross(f, v), u), -1.0f, 1.0f));
+    angle = -Asin(Dot(Cross(f, v), u));
     angularVelo = rb->angularVelocity().y;
     for (const Ref<VehicleWheel>& r : front) {
         VehicleWheel* w = r.get();

@@ -22,10 +22,12 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiText.h"
 #include "game/conventions/Conventions.h"
+#include "game/enemies/AIagent.h"
 #include "game/enemies/ZombiesAi.h"
 #include "game/player/FPSController.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/WeaponManager.h"
+#include "game/world/BloodMarks.h"
 
 #include <algorithm>
 #include <string>
@@ -394,6 +396,16 @@ void WeaponScriptNEW::ResolveHit(Vec3 direction, bool bullet) {
     } else if (tagName == tag::Enemy) {
         if (bullet) log().Info("EnemyHit" + hitObject->name);
         effect(Blood);
+        // On the ground under the figure's feet (its root), whatever part was hit.
+        const SceneObject* figure = nullptr;
+        if (const auto* z = hitObject->GetComponentInParent<ZombiesAi>())
+            figure = &z->object();
+        else if (const auto* a = hitObject->GetComponentInParent<AIagent>())
+            figure = &a->object();
+        if (figure)
+            LeaveBloodSplat(world(), point, figure->Position().y, direction,
+                            figure->id() * 0x10000 + (uint64_t(time().frameCount) << 8) +
+                                (bloodSplats_++ & 0xff));
         applyDamage();
         if (hitObject)
             if (ZombiesAi* z = hitObject->GetComponentInParent<ZombiesAi>()) z->PlayerDamage(damage);

@@ -205,6 +205,7 @@ private:
     void AimStateAndZoom();
     void WriteTexts();
     bool setUp_ = false;
+    uint32_t bloodSplats_ = 0; // laid so far: tells apart the pellets of one shot
 };
 
 } // namespace nf

@@ -17,8 +17,7 @@ void FadeAway::RegisterType() {
 }
 
 float FadeAway::Strength() const {
-    if (age <= delay) return 1;
-    return duration > 0 ? Clamp01(1 - (age - delay) / duration) : 0;
+    return FadeOut(age, delay, duration);
 }
 
 void FadeAway::Update() {

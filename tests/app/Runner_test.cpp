@@ -154,6 +154,17 @@ TEST_F(RunnerTest, StatsAddFrameTimesAndLeaveTheRestAlone) {
     EXPECT_EQ(Hash(plain), Hash(timed));
 }
 
+// Each hash line is followed by every object's transform and field hashes; the run is the same.
+TEST_F(RunnerTest, HashObjectsListsThePartsAndLeavesTheRunAlone) {
+    auto plain = Headless({"--scene-file", scene_, "--frames", "4", "--hash-every", "2"});
+    auto listed = Headless({"--scene-file", scene_, "--frames", "4", "--hash-every", "2", "--hash-objects"});
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(Hash(plain), Hash(listed));
+    EXPECT_EQ(plain.out.find("object: "), std::string::npos);
+    EXPECT_NE(listed.out.find("\nobject: A T "), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\nhash: 4 "), std::string::npos) << listed.out;
+}
+
 // Every mode starts the same way, so a relative --scene-file means the same file in a window.
 TEST_F(RunnerTest, ScreenshotTakesASceneFileRelativeToTheCallersFolder) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a windowed run";
@@ -272,6 +283,7 @@ TEST_F(RunnerTest, WrongArgumentsPrintUsageAndExitTwo) {
         {"--quality", "ultra"},
         {"--quality", "Low"},
         {"--quality"},
+        {"--hash-objects"}, // needs --hash-every
     };
     for (const auto& args : cases) {
         auto r = Headless(args);

@@ -236,6 +236,91 @@ TEST(Math, AngleBetweenRotations) {
     EXPECT_NEAR(Angle(kIdentity, AngleAxis(0.01f, axis::up)), 0.01f, 1e-5f);
 }
 
+// ---- The engine's own trigonometry ------------------------------------------------------------
+
+float Ulps(long double got, long double want, int mantissaBits) {
+    if (want == 0) return got == 0 ? 0.0f : std::numeric_limits<float>::infinity();
+    return float(std::fabs(got - want) / std::ldexp(1.0L, std::ilogb(double(want)) - mantissaBits));
+}
+
+// Floats over every angle the game turns by come out as the correctly rounded value, and doubles
+// within two units in the last place (arc tangent: six), against the long double library.
+TEST(Trig, MatchesTheLongDoubleLibrary) {
+    long floatMisses = 0;
+    float worstSin = 0, worstCos = 0;
+    for (float x = -12.0f; x < 12.0f; x = std::nextafter(x + std::max(std::abs(x) * 2e-5f, 1e-5f), 13.0f)) {
+        const long double s = std::sin(static_cast<long double>(x)),
+                          c = std::cos(static_cast<long double>(x));
+        floatMisses += (float(s) != Sin(x)) + (float(c) != Cos(x));
+        worstSin = std::max(worstSin, Ulps(Sin(double(x)), s, 52));
+        worstCos = std::max(worstCos, Ulps(Cos(double(x)), c, 52));
+    }
+    EXPECT_EQ(floatMisses, 0);
+    EXPECT_LE(worstSin, 2.0f);
+    EXPECT_LE(worstCos, 2.0f);
+    float worstAtan = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double y = std::sin(i * 0.37) * std::pow(10.0, i % 9 - 4);
+        const double x = std::cos(i * 0.91) * std::pow(10.0, i % 7 - 3);
+        worstAtan = std::max(
+            worstAtan,
+            Ulps(Atan2(y, x), std::atan2(static_cast<long double>(y), static_cast<long double>(x)), 52));
+    }
+    EXPECT_LE(worstAtan, 6.0f);
+}
+
+TEST(Trig, EdgesAndQuadrants) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float pi = kPi;
+    struct Case {
+        const char* what;
+        float got, want;
+    } cases[] = {
+        {"sin 0", Sin(0.0f), 0},
+        {"cos 0", Cos(0.0f), 1},
+        {"sin pi/2", Sin(pi / 2), 1},
+        {"cos pi", Cos(pi), -1},
+        {"atan2 +0, +0", Atan2(0.0f, 0.0f), 0},
+        {"atan2 +0, -0", Atan2(0.0f, -0.0f), pi},
+        {"atan2 -0, -0", Atan2(-0.0f, -0.0f), -pi},
+        {"atan2 1, 0", Atan2(1.0f, 0.0f), pi / 2},
+        {"atan2 -1, 0", Atan2(-1.0f, 0.0f), -pi / 2},
+        {"atan2 1, -1", Atan2(1.0f, -1.0f), 3 * pi / 4},
+        {"atan2 -1, -1", Atan2(-1.0f, -1.0f), -3 * pi / 4},
+        {"atan2 inf, inf", Atan2(inf, inf), pi / 4},
+        {"atan2 1, -inf", Atan2(1.0f, -inf), pi},
+        {"acos 1", Acos(1.0f), 0},
+        {"acos -1", Acos(-1.0f), pi},
+        {"acos beyond 1 is clamped", Acos(1.5f), 0},
+        {"asin below -1 is clamped", Asin(-2.0f), -pi / 2},
+        {"asin 0.5", Asin(0.5f), pi / 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.got, c.want) << c.what;
+    EXPECT_TRUE(std::signbit(Sin(-0.0f)));
+    EXPECT_TRUE(std::isnan(Sin(inf)) && std::isnan(Cos(nan)) && std::isnan(Atan2(nan, 1.0f)));
+    // Far out the result is still a sine (the game never turns by this much).
+    EXPECT_LE(std::abs(Sin(1e30f)), 1.0f);
+}
+
+// The point of the engine's own functions: the same bits from any compiler and C library. These
+// values came from the desktop build; the clang build checks them too, and the browser build's
+// replays depend on them.
+TEST(Trig, GivesTheSameBitsEverywhere) {
+    struct Case {
+        float got, want;
+    } cases[] = {
+        {Sin(0.5f), 0x1.eaee88p-2f},          {Cos(1.1074114f), 0x1.c9b4c6p-2f}, // glibc: ...c4p-2
+        {Sin(-3.0f), -0x1.210386p-3f},        {Cos(100.0f), 0x1.b981dcp-1f},
+        {Atan2(0.3f, -0.7f), 0x1.5e4c36p+1f}, {Acos(0.3f), 0x1.441f5ep+0f},
+        {Asin(-0.6f), -0x1.4978fcp-1f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want) << std::hexfloat << c.got << " vs " << c.want;
+    EXPECT_EQ(Sin(1.0), 0x1.aed548f090ceep-1);
+    EXPECT_EQ(Atan2(1.0, 3.0), 0x1.4978fa3269ee1p-2);
+}
+
 // ---- Vectors ----------------------------------------------------------------------------------
 
 TEST(Math, VectorHelpers) {

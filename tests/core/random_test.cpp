@@ -167,6 +167,24 @@ TEST(Random, InsideUnitSphereIsUniformInTheBall) {
         EXPECT_NEAR(sum[k] / n, 0.0f, 0.01f);
 }
 
+// The draws in a fixed order, last axis first, whichever order the compiler evaluates
+// arguments in: the desktop and browser builds come from different compilers.
+TEST(Random, PointsDrawTheirAxesLastFirst) {
+    for (uint64_t seed = 1; seed < 50; ++seed) {
+        Random a(seed), b(seed), c(seed), d(seed);
+        const Vec3 p = a.InsideUnitSphere();
+        const float z = b.Range(-1.0f, 1.0f), y = b.Range(-1.0f, 1.0f), x = b.Range(-1.0f, 1.0f);
+        if (glm::dot(Vec3(x, y, z), Vec3(x, y, z)) <= 1.0f) {
+            EXPECT_EQ(p, Vec3(x, y, z)) << seed;
+        }
+        const Vec2 q = c.InsideUnitCircle();
+        const float qy = d.Range(-1.0f, 1.0f), qx = d.Range(-1.0f, 1.0f);
+        if (qx * qx + qy * qy <= 1.0f) {
+            EXPECT_EQ(q, Vec2(qx, qy)) << seed;
+        }
+    }
+}
+
 TEST(Random, InsideUnitCircleIsUniformInTheDisc) {
     Random rng(22);
     const int n = 100000;

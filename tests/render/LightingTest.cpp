@@ -120,6 +120,52 @@ TEST_F(Lighting, ShadowDarkensTheFloorUnderABoxAndNowhereElse) {
     EXPECT_EQ(render->Stats().shadowDrawCalls, 0);
 }
 
+// A mark laid on the floor tints it where it lies and nowhere else, then fades out and goes.
+TEST_F(Lighting, SurfaceMarkTintsTheFloorWhereItLiesThenFades) {
+    Add(PrimitiveType::Box, {0, -0.5f, 0}, {20, 1, 20}, Color(0.6f, 0.6f, 0.6f, 1));
+    Sun({60, 20, 0});
+    SurfaceMark m;
+    m.position = {1, 0, 1};
+    m.size = 2;
+    m.color = Color(0.6f, 0.02f, 0.02f, 1);
+    m.delay = 0.05f;
+    m.duration = 0.05f;
+    render->AddMark(m);
+    auto redness = [&](const std::vector<uint8_t>& rgba, Vec3 at) {
+        const Vec3 s = cam->WorldToScreenPoint(at);
+        const uint8_t* p = &rgba[(size_t(kH - 1 - int(s.y)) * kW + int(s.x)) * 4];
+        return int(p[0]) - int(p[1]);
+    };
+    const Vec3 beside{-3, 0, -2};
+    const auto laid = Draw(QualityPreset::Low);
+    EXPECT_GT(redness(laid, m.position), 40) << "the mark is not drawn";
+    EXPECT_LT(std::abs(redness(laid, beside)), 8);
+    for (int i = 0; i < 10; ++i)
+        world.Frame(1.0f / 60);
+    EXPECT_TRUE(render->Marks().empty());
+    const auto gone = Draw(QualityPreset::Low);
+    EXPECT_LT(std::abs(redness(gone, m.position)), 8) << "still showing";
+}
+
+// A lamp lights the floor under a perspective camera; the same view through an orthographic
+// (map) camera shows the floor as the sun alone lights it.
+TEST_F(Lighting, MapCameraTakesNoLampLight) {
+    Add(PrimitiveType::Box, {0, -0.5f, 0}, {20, 1, 20}, Color(0.6f, 0.6f, 0.6f, 1));
+    Sun({60, 20, 0}).intensity = 0.3f;
+    SceneObject& o = world.CreateObject("Lamp");
+    o.SetPosition({0, 1, 0});
+    auto& lamp = o.AddComponent<Light>();
+    lamp.range = 4;
+    lamp.intensity = 3;
+    const Vec3 under{0, 0, 0}, away{-6, 0, -4};
+    const auto lit = Draw(QualityPreset::High);
+    EXPECT_GT(Lum(lit, under), Lum(lit, away) + 0.1f) << "the lamp lights nothing";
+    cam->orthographic = true;
+    cam->orthographicSize = 8;
+    const auto map = Draw(QualityPreset::High);
+    EXPECT_NEAR(Lum(map, under), Lum(map, away), 0.03f) << "the lamp blots the map";
+}
+
 // Three lamps over a floor with no sun: each lights a pool under it at high; low's budget of two
 // point lights keeps the two nearest the camera and drops the third.
 TEST_F(Lighting, LampsLightTheFloorWithinThePresetsBudget) {

@@ -138,7 +138,7 @@ TEST_F(PlanFixture, QualityTurnsSceneFogOffButNeverOn) {
 }
 
 // What each preset turns on: the shadow map and its size, bloom on perspective cameras, and the
-// point lights' budget (directional lights are always kept).
+// point lights' budget (directional lights are always kept; a map camera gets only those).
 TEST_F(PlanFixture, PresetsSetShadowsBloomAndThePointLightBudget) {
     SceneObject& sun = world.CreateObject("Sun");
     sun.SetEulerAngles({50, 20, 0});
@@ -172,6 +172,8 @@ TEST_F(PlanFixture, PresetsSetShadowsBloomAndThePointLightBudget) {
         EXPECT_FALSE(p.passes[1].shadowed) << "the map camera looks straight down";
         EXPECT_EQ(p.passes[0].bloom, c.bloom) << name;
         EXPECT_FALSE(p.passes[1].bloom);
+        ASSERT_EQ(p.passes[1].lights.size(), 1u) << name << ": lamps would blot the map";
+        EXPECT_EQ(p.passes[1].lights[0].type, LightType::Directional);
         ASSERT_EQ(p.passes[0].lights.size(), c.lights) << name;
         EXPECT_EQ(p.passes[0].lights[0].type, LightType::Directional);
         EXPECT_FLOAT_EQ(p.passes[0].lights[1].position.z, 0) << "the nearest lamp first";

@@ -18,8 +18,7 @@ const site = path.resolve(process.env.NF_WEB_SITE || path.join(root, "build/web/
 const shots = process.env.NF_WEB_SHOTS; // a folder for the screenshots, when set
 
 // A plain static server on 127.0.0.1 for the site, plus the test inputs under /testdata/.
-const mounts = [["/testdata/replays/", path.join(root, "tests/replays")],
-                ["/testdata/touch/", path.join(root, "tests/game/flow/data")], ["/", site]];
+const mounts = [["/testdata/replays/", path.join(root, "tests/replays")], ["/", site]];
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".json": "application/json", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 function serve() {
@@ -39,9 +38,9 @@ function serve() {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// The view the game plays in: 1280 x 720 pixels (GUI units at scale 1), told to be 64 dots per
-// inch, so the HUD and the touch controls sit where they do on the 1920 x 1080, 96 dpi screen
-// the touch timeline was made on (1280 x 720 GUI units at scale 1.5).
+// The view the game plays in: 1280 x 720 pixels, told to be 64 dots per inch so that the GUI is
+// at scale 1 (1280 x 720 GUI units), where the menu tap below expects MISSION 1. The touch kill
+// reads the layout from the page, so it works at any size.
 const W = 1280, H = 720;
 let server, base, browser;
 const started = {};
@@ -109,44 +108,106 @@ test("a touch tap on the first mission button loads the mission", async () => {
   assert.strictEqual(s.selectedLevel, 0);
 });
 
-// Not yet reliable: in the page the view drifts upwards from the mission's start (native play
-// stays level), so the Fire taps miss; run by hand, reported, never failing the run.
-test("a scripted touch sequence (stick, look drag, Fire) kills a zombie", { todo: "the view drifts up in the page", skip: !process.env.NF_WEB_ALL && "set NF_WEB_ALL=1 to run it" }, async () => {
-  const timeline = JSON.parse(fs.readFileSync(path.join(root, "tests/game/flow/data/touch_mission0.json"), "utf8"));
-  const fingers = new Map(); // id -> {x, y}
+// Fingers alone kill a zombie: the stick walks while the zombie is far, a drag on the look area
+// turns the view onto the nearest one (the page's status line says where it is from the view's
+// centre, in degrees), and taps on Fire shoot once it is in the sights. The loop aims by what it
+// sees, so it works at the browser's own screen size and touch layout.
+test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
   const t0 = Date.now();
   const frame0 = (await browser.status()).frame;
-  let kills = 0;
-  for (const e of timeline.events) {
-    // Each event goes in at its frame: the page steps 1/60 s a frame (NF_FIXED_DT), as the
-    // headless run the timeline was made for, however slowly the software renderer draws.
-    while ((await browser.status()).frame < frame0 + e.frame) await sleep(5);
-    // The timeline was made on a screen 1920 GUI units wide; the look drag keeps its length in
-    // GUI units, and Fire taps land on the Fire button wherever this layout puts it.
-    const s = await browser.status();
-    let at = { x: e.x * W, y: e.y * H };
-    if (e.touch === 2) at = { x: (0.7 + (e.x - 0.7) * (1920 / s.gui[0])) * W, y: e.y * H };
-    if (e.touch === 3 && s.fire) at = { x: s.fire[0] * W, y: s.fire[1] * H };
-    if (e.phase === "down") {
-      fingers.set(e.touch, at);
-      await browser.touch("touchStart", [...fingers].map(([id, p]) => ({ id, ...p })));
-    } else if (e.phase === "move") {
-      fingers.set(e.touch, at);
-      await browser.touch("touchMove", [...fingers].map(([id, p]) => ({ id, ...p })));
-    } else {
-      fingers.delete(e.touch);
-      await browser.touch(fingers.size ? "touchEnd" : "touchEnd", [...fingers].map(([id, p]) => ({ id, ...p })));
+  const fingers = new Map(); // id -> {x, y}
+  const send = (type) => browser.touch(type, [...fingers].map(([id, p]) => ({ id, ...p })));
+  const down = async (id, p) => { fingers.set(id, { ...p }); await send("touchStart"); };
+  // Headless chromium hands a finger's move to the page only when the next move comes in, so
+  // each move is followed by a one-pixel nudge that flushes it (and goes back the next time).
+  let nudge = 1;
+  const move = async (id, p) => {
+    fingers.set(id, { ...p });
+    await send("touchMove");
+    fingers.set(id, { x: p.x + nudge, y: p.y });
+    nudge = -nudge;
+    await send("touchMove");
+  };
+  // The DevTools touch events take the fingers still down: one left out of a move is lifted, and
+  // an end lifts them all.
+  const up = async (id) => { fingers.delete(id); await send(fingers.size ? "touchMove" : "touchEnd"); };
+  // The page steps 1/60 s a frame (NF_FIXED_DT) however slowly it draws; wait for frames, not time.
+  const frames = async (n) => {
+    const until = (await browser.status()).frame + n;
+    for (;;) {
+      const s = await browser.status();
+      if (s.frame >= until) return s;
+      await sleep(5);
     }
-    kills = (await browser.status()).kills;
-    if (kills >= 1) break;
-    if (e.frame === 100 && shots) await saveShot("web-mission-look.png");
+  };
+  let s = await frames(2);
+  assert.ok(s.target && s.stick && s.fire && s.look, "no zombie to aim at, or no stick and Fire: " + JSON.stringify(s));
+  // The look drag starts in the middle of its area and starts over near the area's edges.
+  const [lx, ly, lw, lh] = s.look;
+  const look = { x: (lx + lw / 2) * W, y: (ly + lh / 2) * H };
+  const inLook = (p) => p.x > (lx + 0.1 * lw) * W && p.x < (lx + 0.9 * lw) * W && p.y > (ly + 0.1 * lh) * H && p.y < (ly + 0.9 * lh) * H;
+  // Forward: a finger on the stick's centre, then pushed up most of the ring's radius.
+  const stick = { x: s.stick[0] * W, y: s.stick[1] * H }, forward = { x: stick.x, y: (s.stick[1] - 0.8 * s.stick[2]) * H };
+  // How far the view turns per pixel of drag, measured with one drag each way once the mission's
+  // opening turn is over (and after a first small move: the look area takes the finger's place
+  // from it).
+  await frames(40);
+  await down(2, look);
+  await frames(2);
+  await move(2, { x: look.x + 1, y: look.y + 1 });
+  const gain = { x: 0, y: 0 };
+  for (const axis of ["x", "y"]) {
+    const before = (await frames(4)).target;
+    const p = fingers.get(2);
+    await move(2, { ...p, [axis]: p[axis] + 40 });
+    const after = (await frames(6)).target;
+    gain[axis] = (axis === "x" ? after[0] - before[0] : after[1] - before[1]) / 40;
   }
-  for (const [id] of fingers) fingers.delete(id);
-  if (kills < 1) kills = (await browser.waitFor("JSON.parse(window.nfStatus).kills", { timeout: 10000, what: "a kill" }));
-  started.frames = (await browser.status()).frame - frame0;
-  started.seconds = (Date.now() - t0) / 1000;
+  if (!(Math.abs(gain.x) > 1e-3 && Math.abs(gain.y) > 1e-3)) {
+    for (const id of [...fingers.keys()]) await up(id);
+    assert.fail(`the look drag does not turn the view (degrees per pixel ${JSON.stringify(gain)})`);
+  }
+  let walking = false, shots = 0;
+  try {
+  while (s.kills < 1 && s.frame - frame0 < 60 * 60) {
+    const [right, above, distance] = s.target;
+    // Walk up to a zombie that is far or out of sight; stand and shoot when it is close.
+    const walk = distance > 12 && Math.abs(right) < 20;
+    if (walk && !walking) {
+      await down(1, stick);
+      await frames(1);
+      await move(1, forward);
+    }
+    if (!walk && walking) await up(1);
+    walking = walk;
+    if (Math.abs(right) < 2 && Math.abs(above) < 3 && distance < 25) {
+      await down(3, { x: s.fire[0] * W, y: s.fire[1] * H });
+      await frames(2);
+      await up(3);
+      ++shots;
+    }
+    // A step of the drag towards the target; the finger starts over when it nears an edge.
+    let p = fingers.get(2);
+    const step = (err, g) => Math.max(-40, Math.min(40, -0.6 * err / g));
+    p = { x: p.x + step(right, gain.x), y: p.y + step(above, gain.y) };
+    if (!inLook(p)) {
+      await up(2);
+      await frames(1);
+      await down(2, look);
+    } else {
+      await move(2, p);
+    }
+    s = await frames(2);
+    if (!s.target) break;
+  }
+  } finally {
+    for (const id of [...fingers.keys()]) await up(id);
+  }
   await saveShot("web-mission.png");
-  assert.ok(kills >= 1, "no zombie died");
+  started.frames = s.frame - frame0;
+  started.seconds = (Date.now() - t0) / 1000;
+  started.shots = shots;
+  assert.ok(s.kills >= 1, `no zombie died (${shots} shots, ${started.frames} frames, last ${JSON.stringify(s)})`);
   assert.deepStrictEqual(browser.errors, []);
 });
 
@@ -164,7 +225,7 @@ test("progress survives a reload", async () => {
   assert.deepStrictEqual(browser.errors, []);
 });
 
-test("a recorded replay ends in the same state as in the native build", async (t) => {
+test("a recorded replay goes through the same states as in the native build", async () => {
   const native = process.env.NF_NATIVE ||
     ["build/debug", "build/release", "build/clang"].map((d) => path.join(root, d, "apps/nightfront/nightfront"))
       .find((f) => fs.existsSync(f));
@@ -186,16 +247,13 @@ test("a recorded replay ends in the same state as in the native build", async (t
 
   const hashes = (out) => out.filter((l) => l.startsWith("hash: "));
   const last = (out) => out.filter((l) => l.startsWith('{"frames"')).pop();
-  // The state every 60 frames, reported: the two C libraries' sine and cosine differ in the
-  // last bit for some angles, which shows in a pose that does not act on play.
-  const differ = hashes(nativeOut).filter((h, i) => h !== hashes(webOut)[i]);
-  if (differ.length) t.diagnostic(`intermediate hashes that differ: ${differ.join(", ")}`);
-  assert.strictEqual(hashes(webOut).length, hashes(nativeOut).length);
+  // The same state every 60 frames; where they part, --hash-objects on both runs names the part.
+  assert.deepStrictEqual(hashes(webOut), hashes(nativeOut));
   assert.strictEqual(last(webOut), last(nativeOut));
 });
 
 test.after(() => {
   if (started.menuMs !== undefined) console.log(`web: menu after ${started.menuMs} ms`);
   if (started.frames !== undefined)
-    console.log(`web: the touch sequence ran ${started.frames} frames in ${started.seconds.toFixed(1)} s`);
+    console.log(`web: the touch kill took ${started.frames} frames and ${started.shots} shots in ${started.seconds.toFixed(1)} s`);
 });

@@ -1,5 +1,6 @@
 #include "tools/gen_meshes/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -226,6 +227,85 @@ void addBox(MeshData& m, V3 c, V3 h, const Xf& xf) {
 
 void addCylinder(MeshData& m, V3 base, float y0, float y1, float r, int segments, const Xf& xf) {
     addLoft(m, {{base.y + y0, r, r, base.x, base.z}, {base.y + y1, r, r, base.x, base.z}}, segments, xf);
+}
+
+namespace {
+// The outline moved inwards by d along every edge's normal (a convex outline wound
+// counter-clockwise in (z, y)).
+std::vector<P2> insetOutline(const std::vector<P2>& o, float d) {
+    const size_t n = o.size();
+    std::vector<P2> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const P2 a = o[(i + n - 1) % n], b = o[i], c = o[(i + 1) % n];
+        auto inward = [](P2 p, P2 q) {
+            const float ez = q.z - p.z, ey = q.y - p.y, l = std::sqrt(ez * ez + ey * ey);
+            return l > 1e-9f ? P2{-ey / l, ez / l} : P2{0, 0};
+        };
+        const P2 n1 = inward(a, b), n2 = inward(b, c);
+        // Along the sum of both normals, as far as keeps each edge d away: d / (1 + cos turn).
+        const float k = 1 + n1.z * n2.z + n1.y * n2.y;
+        const P2 bis = k > 1e-4f ? P2{n1.z + n2.z, n1.y + n2.y} : n1;
+        const float scale = k > 1e-4f ? d / k : d;
+        out[i] = {b.z + bis.z * scale, b.y + bis.y * scale};
+    }
+    return out;
+}
+} // namespace
+
+void addPrism(MeshData& m, const std::vector<P2>& outline, float hw, float bevel, const Xf& xf) {
+    if (outline.size() < 3) return;
+    std::vector<P2> o = outline;
+    float area = 0;
+    for (size_t i = 0; i < o.size(); ++i) {
+        const P2 a = o[i], b = o[(i + 1) % o.size()];
+        area += a.z * b.y - b.z * a.y;
+    }
+    if (area < 0) std::reverse(o.begin(), o.end());
+    bevel = std::fmin(bevel, hw * 0.9f);
+    const std::vector<P2> in = insetOutline(o, bevel);
+    V3 centre{};
+    for (const P2& p : o)
+        centre = centre + V3{0, p.y, p.z};
+    centre = centre * (1.0f / float(o.size()));
+    // Each quad flat-shaded on its own four corners, turned to face away from the centre (the
+    // block is convex, so that is outwards).
+    auto quad = [&](V3 a, V3 b, V3 c, V3 d) {
+        V3 n = cross(b - a, c - a);
+        if (dot(n, n) < 1e-14f) n = cross(c - a, d - a);
+        const V3 mid = (a + b + c + d) * 0.25f;
+        if (dot(n, mid - centre) < 0) std::swap(b, d), n = n * -1.0f;
+        n = normalized(n);
+        const uint32_t base = uint32_t(m.vertices.size());
+        const V3 u = normalized(b - a);
+        for (V3 p : {a, b, c, d})
+            m.vertices.push_back({xf.Point(p), normalized(xf.Dir(n)), dot(p, u), dot(p, cross(n, u))});
+        m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    auto at = [](const P2& p, float x) { return V3{x, p.y, p.z}; };
+    const size_t n = o.size();
+    const float xo = hw - bevel;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        quad(at(o[i], -xo), at(o[j], -xo), at(o[j], xo), at(o[i], xo));
+        if (bevel > 0) {
+            quad(at(o[i], xo), at(o[j], xo), at(in[j], hw), at(in[i], hw));
+            quad(at(o[i], -xo), at(in[i], -hw), at(in[j], -hw), at(o[j], -xo));
+        }
+    }
+    // The two flat sides, fans from the first corner.
+    for (float s : {-1.f, 1.f}) {
+        const V3 nrm{s, 0, 0};
+        const uint32_t base = uint32_t(m.vertices.size());
+        for (const P2& p : in)
+            m.vertices.push_back({xf.Point(at(p, s * hw)), normalized(xf.Dir(nrm)), p.z, p.y});
+        for (uint32_t k = 1; k + 1 < uint32_t(n); ++k) {
+            const V3 a = at(in[0], s * hw), b = at(in[k], s * hw), c = at(in[k + 1], s * hw);
+            if (dot(cross(b - a, c - a), nrm) >= 0)
+                m.triangles.insert(m.triangles.end(), {base, base + k, base + k + 1});
+            else
+                m.triangles.insert(m.triangles.end(), {base, base + k + 1, base + k});
+        }
+    }
 }
 
 std::string objText(const MeshData& m) {

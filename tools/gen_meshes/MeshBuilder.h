@@ -70,6 +70,13 @@ void addBox(MeshData& m, V3 centre, V3 half, const Xf& xf = {});
 // A cylinder along y between y0 and y1.
 void addCylinder(MeshData& m, V3 base, float y0, float y1, float r, int segments, const Xf& xf = {});
 
+// A flat-sided block: a convex side outline (z, y) pushed out to x = ±halfWidth, its edges cut at
+// 45 degrees by `bevel` so light catches them. The outline may wind either way.
+struct P2 {
+    float z, y;
+};
+void addPrism(MeshData& m, const std::vector<P2>& outline, float halfWidth, float bevel, const Xf& xf = {});
+
 // OBJ text (right-handed, as the format expects; the engine's reader mirrors z back).
 std::string objText(const MeshData& m);
 

@@ -9,6 +9,7 @@ namespace nf::gen {
 
 void addFigureMeshes(std::vector<MeshData>& out);
 void addWeaponMeshes(std::vector<MeshData>& out);
+void addGunMeshes(std::vector<MeshData>& out);
 void addPropMeshes(std::vector<MeshData>& out);
 
 } // namespace nf::gen

@@ -6,6 +6,7 @@ std::vector<MeshData> generateMeshes() {
     std::vector<MeshData> out;
     addFigureMeshes(out);
     addWeaponMeshes(out);
+    addGunMeshes(out);
     addPropMeshes(out);
     return out;
 }

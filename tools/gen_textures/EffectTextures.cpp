@@ -118,6 +118,36 @@ Texture bloodSplat() {
     return c.toTexture("blood_splat", 4, false);
 }
 
+// The pool under a body: a few ragged lobes run together, darker and thicker towards the middle,
+// with a thin rim where it has started to dry.
+Texture bloodPool() {
+    Canvas c(256, 256);
+    Rng rng(311);
+    struct Lobe {
+        float x, y, r;
+        uint32_t seed;
+    };
+    std::vector<Lobe> lobes = {{128, 128, 62, 312}};
+    for (int i = 0; i < 4; ++i) {
+        const float angle = rng.range(0.0f, 2.0f * kPi), dist = rng.range(34.0f, 56.0f);
+        lobes.push_back({128.0f + dist * std::cos(angle), 128.0f + dist * std::sin(angle),
+                         rng.range(24.0f, 40.0f), uint32_t(313 + i)});
+    }
+    c.fill([&](float, float, int x, int y) {
+        float d = 1e9f;
+        for (const Lobe& l : lobes) {
+            const Polar p = polar(x, y, l.x, l.y);
+            d = std::min(d, p.r - l.r * (0.75f + 0.4f * ragged(p.turn, 9, l.seed)));
+        }
+        const float a = coverage(d) * (0.8f + 0.15f * smoothstep(0.0f, -30.0f, d));
+        const float n = fbm(static_cast<float>(x) / 24.0f, static_cast<float>(y) / 24.0f, 11, 3, 320);
+        const float rim = 1.0f - smoothstep(-5.0f, -1.5f, d) + smoothstep(-1.5f, 0.0f, d);
+        const float depth = smoothstep(0.0f, -40.0f, d);
+        return rgb((0.3f + 0.12f * n) * (1.0f - 0.35f * depth) * (0.85f + 0.15f * rim), 0.015f, 0.02f, a);
+    });
+    return c.toTexture("blood_pool", 4, false);
+}
+
 Texture particle() {
     Canvas c(64, 64);
     c.fill([](float, float, int x, int y) {
@@ -244,6 +274,7 @@ void addEffectTextures(std::vector<Texture>& out) {
     out.push_back(metalMark());
     out.push_back(waterMark());
     out.push_back(bloodSplat());
+    out.push_back(bloodPool());
     out.push_back(particle());
     out.push_back(smoke());
     out.push_back(flash());

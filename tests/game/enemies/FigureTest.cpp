@@ -1,8 +1,10 @@
 // The shipped zombie and soldier as built: smooth generated parts, a face, two hands, and a look of
 // their own that the world's seed repeats and that leaves the world's random stream alone.
 
+#include "engine/anim/Animator.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/enemies/AIagent.h"
 #include "game/enemies/FigureVariation.h"
 #include "tests/game/GameFixture.h"
 
@@ -51,19 +53,53 @@ TEST_P(ShippedFigure, HasSmoothPartsAFaceAndHands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedFigure,
-    ::testing::Values(Figure{"Zombie",
-                             "templates/enemies/zombie.json",
-                             {"Body/Torso", "Body/Hips", "Body/Head", "Body/Head/EyeL", "Body/Head/EyeR",
-                              "Body/Head/Jaw", "Body/Head/Teeth", "Body/LeftArm/Sleeve",
-                              "Body/LeftArm/Forearm", "Body/LeftArm/Hand/Fist", "Body/RightArm/Sleeve",
-                              "Body/RightArm/Hand/Fist", "Body/LeftLeg/Trouser", "Body/LeftLeg/Shoe",
-                              "Body/RightLeg/Shoe"}},
-                      Figure{"Soldier",
-                             "templates/enemies/soldier.json",
-                             {"Body/Torso", "Body/Vest", "Body/Head", "Body/Head/EyeL", "Body/Head/EyeR",
-                              "Body/Head/Jaw", "Body/Head/Helmet", "LeftArm/Sleeve", "LeftArm/Hand/Fist",
-                              "RightArm/Forearm", "RightArm/Hand/Fist", "LeftLeg/Trouser", "RightLeg/Boot"}}),
+    ::testing::Values(
+        Figure{"Zombie",
+               "templates/enemies/zombie.json",
+               {"Body/Torso", "Body/Hips", "Body/Head", "Body/Head/EyeL", "Body/Head/EyeR", "Body/Head/Jaw",
+                "Body/Head/Teeth", "Body/LeftArm/Sleeve", "Body/LeftArm/Forearm", "Body/LeftArm/Hand/Fist",
+                "Body/RightArm/Sleeve", "Body/RightArm/Hand/Fist", "Body/LeftLeg/Trouser",
+                "Body/LeftLeg/Shoe", "Body/RightLeg/Shoe"}},
+        Figure{"Soldier",
+               "templates/enemies/soldier.json",
+               {"Body/Torso", "Body/Vest", "Body/Head", "Body/Head/EyeL", "Body/Head/EyeR", "Body/Head/Jaw",
+                "Body/Head/Helmet", "LeftArm/Sleeve", "LeftArm/Elbow/Hand/Fist", "RightArm/Elbow/Forearm",
+                "RightArm/Elbow/Hand/Fist", "LeftLeg/Trouser", "RightLeg/Boot", "Weapon/Rifle/Receiver",
+                "Weapon/Rifle/Magazine", "Weapon/Rifle/Stock", "Weapon/Rifle/Grip"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The soldier's rifle in both hands as it stands, walks and fires: the right fist round the grip,
+// the left under the handguard, the elbows bent so the forearm meets the hand, and the flash at
+// the muzzle.
+class SoldierRifle : public GameFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SoldierRifle, SitsInBothHandsWithTheFlashAtTheMuzzle) {
+    SceneObject* s = Spawn("templates/enemies/soldier.json", {2, 0, 1}, Euler(0, 30, 0));
+    ASSERT_NE(s, nullptr);
+    auto* anim = s->GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    s->GetComponent<AIagent>()->SetEnabled(false); // the pose under test, not the patrol's
+    const std::string state = GetParam();
+    if (state == "walk") anim->SetFloat("MoveSpeed", 2.5f);
+    if (state == "fire") anim->SetBool("Fire", true);
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        auto bounds = [&](const char* part) {
+            return s->FindChild(part)->GetComponent<MeshRenderer>()->bounds();
+        };
+        EXPECT_TRUE(bounds("RightArm/Elbow/Hand/Fist").Intersects(bounds("Weapon/Rifle/Grip")))
+            << state << " frame " << i << ": the right hand is off the grip";
+        EXPECT_TRUE(bounds("LeftArm/Elbow/Hand/Fist").Intersects(bounds("Weapon/Rifle/Receiver")))
+            << state << " frame " << i << ": the left hand is off the handguard";
+        EXPECT_TRUE(bounds("RightArm/Elbow/Forearm").Intersects(bounds("RightArm/Elbow/Hand/Fist")));
+        if (HasFailure()) break;
+    }
+    const Vec3 tip = s->FindChild("Weapon/Rifle/Muzzle")->Position() + s->Forward() * 0.06f;
+    EXPECT_LT(Distance(s->FindChild("MuzzleFlash")->Position(), tip), 0.15f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SoldierRifle, ::testing::Values("idle", "walk", "fire"),
+                         [](const auto& p) { return std::string(p.param); });
 
 // What tells two zombies apart: shirt, skin and trousers, body size, the head's angle.
 using Look = std::tuple<Color, Color, Color, Vec3, Quat>;

@@ -1,5 +1,6 @@
 // The shipped first-person weapons as built: two hands with forearms in sleeves hold each one, and
-// each has the parts a player looks for (barrel, sights, magazine, stock, muzzle) where it has them.
+// each has the parts a player looks for (barrel, sights, magazine, stock, muzzle) where it has them,
+// each shaped by a generated mesh.
 
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -56,10 +57,18 @@ TEST_P(ShippedWeaponModel, HandsHoldItAndItHasItsParts) {
         }
         EXPECT_TRUE(touches) << hand << " holds nothing";
     }
+    // Every part is a shaped, generated mesh: none is left a plain box, ball or cylinder.
     for (const char* part : GetParam().parts) {
         SceneObject* p = model->FindChild(part);
         ASSERT_NE(p, nullptr) << part;
-        EXPECT_GT(Triangles(*p), 0u) << part;
+        EXPECT_GT(Triangles(*p), 12u) << part;
+        EXPECT_NE(p->GetComponent<MeshRenderer>()->meshFile.path, "") << part << " is still a primitive";
+    }
+    for (const auto& child : model->Children()) {
+        const auto* r = child->GetComponent<MeshRenderer>();
+        if (r && child->name != "MuzzleFlash") {
+            EXPECT_NE(r->meshFile.path, "") << child->name << " is still a primitive";
+        }
     }
     EXPECT_EQ(log().ErrorCount(), 0);
 }

@@ -1,5 +1,6 @@
 // Shot resolution with real ray casts: the surface table, marks and their parent, pushes on
 // rigid bodies, damage upwards and the zombie call, pellet spread, and rays that hit nothing.
+#include "engine/render/RenderService.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"
 #include "tests/game/weapons/WeaponFixture.h"
@@ -93,6 +94,29 @@ TEST_F(WeaponShot, EnemyGetsBloodThenDamageUpItsParentsThenTheZombieCall) {
     EXPECT_EQ(log().Count("EnemyHitChest"), 1);
 }
 
+// Blood on the ground under the figure's feet, thrown along the shot, whichever part was hit; a
+// renderer mark, not an object.
+TEST_F(WeaponShot, EnemyHitLeavesBloodOnTheGroundUnderTheFigure) {
+    auto& render = world().GetOrAddService<RenderService>();
+    SceneObject& zombie = world().CreateObject("Zombie");
+    zombie.SetPosition({0, 0.25f, 0}); // standing on a step
+    zombie.AddComponent<ZombiesAi>().SetEnabled(false);
+    SceneObject& torso = world().CreateObject("Torso", &zombie);
+    AddBox("Chest", tag::Enemy, {0, 1.3f, 5}, {1, 1, 1}, false, &torso);
+    Ready();
+    const size_t objects = world().ObjectCount();
+    PressFrame(button::Fire);
+    ASSERT_EQ(render.Marks().size(), 1u);
+    const SurfaceMark& m = render.Marks()[0];
+    EXPECT_FLOAT_EQ(m.position.y, 0.25f) << "at the feet, not at the hit";
+    EXPECT_GT(m.position.z, 4.5f) << "thrown on along the shot";
+    EXPECT_LT(m.position.z, 4.5f + 0.6f);
+    EXPECT_NEAR(m.position.x, 0, 1e-3f);
+    ASSERT_NE(m.texture, nullptr);
+    EXPECT_EQ(world().ObjectCount(), objects + 2) << "the blood effect and its burst alone";
+    EXPECT_EQ(log().ErrorCount(), 0);
+}
+
 TEST_F(WeaponShot, PelletsDoNotWriteTheEnemyLine) {
     AddBox("Chest", tag::Enemy, {0, 1, 5}, {3, 3, 1});
     MakeWeapon([](WeaponScriptNEW& w) {
@@ -103,6 +127,8 @@ TEST_F(WeaponShot, PelletsDoNotWriteTheEnemyLine) {
     PressFrame(button::Fire);
     EXPECT_EQ(Named("BloodEffect").size(), 10u);
     EXPECT_FALSE(log().Contains("EnemyHit"));
+    EXPECT_TRUE(world().GetOrAddService<RenderService>().Marks().empty())
+        << "no figure, no blood on the ground";
 }
 
 TEST_F(WeaponShot, WoodCrateIsPushedAlongTheShotAndItsMarkMovesWithIt) {
