@@ -10,6 +10,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioService.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/AssetCache.h"

@@ -1,5 +1,6 @@
 // Ray casts through PhysicsWorld against the same casts made straight on Bullet, and the
 // cost of one character move. Prints the ray ratio (ours / Bullet's) at the end.
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -2,10 +2,22 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
 
 namespace nf {
+
+void Animation::RegisterType() {
+    RegisterEnum<WrapMode>("WrapMode",
+                           {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 4}, {"ClampForever", 8}});
+    TypeRegistry::Get()
+        .Add<Animation>("Animation")
+        .Field("clip", &Animation::clip)
+        .Field("clips", &Animation::clips)
+        .Field("wrapMode", &Animation::wrapMode)
+        .Field("playAutomatically", &Animation::playAutomatically);
+}
 
 namespace {
 std::string ClipName(const Asset<AnimationClip>& a) {

@@ -37,6 +37,8 @@ struct AnimationState {
 
 class Animation : public Component {
 public:
+    static void RegisterType();
+
     Asset<AnimationClip> clip;               // the default clip
     std::vector<Asset<AnimationClip>> clips; // every clip, by its name
     WrapMode wrapMode = WrapMode::Default;   // for clips whose own mode applies otherwise

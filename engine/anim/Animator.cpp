@@ -6,10 +6,18 @@
 #include "engine/scene/World.h"
 
 #include "engine/core/JsonText.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
 
 namespace nf {
+
+void Animator::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Animator>("Animator")
+        .Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed);
+}
 
 int AnimatorController::FindParameter(std::string_view name) const {
     for (size_t i = 0; i < parameters.size(); ++i)

@@ -70,6 +70,8 @@ std::shared_ptr<AnimatorController> LoadAnimatorControllerFile(const std::string
 
 class Animator : public Component {
 public:
+    static void RegisterType();
+
     Asset<AnimatorController> controller;
     float speed = 1;
 

@@ -8,8 +8,6 @@
 namespace nf {
 
 void RegisterAnimTypes() {
-    RegisterEnum<WrapMode>("WrapMode",
-                           {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 4}, {"ClampForever", 8}});
     RegisterAssetLoader(typeid(AnimationClip), "AnimationClip",
                         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<void> {
                             return LoadAnimationClipFile(file.string(), error);
@@ -18,16 +16,8 @@ void RegisterAnimTypes() {
                         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<void> {
                             return LoadAnimatorControllerFile(file.string(), error);
                         });
-    TypeRegistry::Get()
-        .Add<Animation>("Animation")
-        .Field("clip", &Animation::clip)
-        .Field("clips", &Animation::clips)
-        .Field("wrapMode", &Animation::wrapMode)
-        .Field("playAutomatically", &Animation::playAutomatically);
-    TypeRegistry::Get()
-        .Add<Animator>("Animator")
-        .Field("controller", &Animator::controller)
-        .Field("speed", &Animator::speed);
+    Animation::RegisterType();
+    Animator::RegisterType();
 }
 
 } // namespace nf

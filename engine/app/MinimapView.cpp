@@ -3,10 +3,20 @@
 #include "engine/app/MinimapIcons.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <cmath>
 
 namespace nf {
+
+void MinimapView::RegisterType() {
+    TypeRegistry::Get()
+        .Add<MinimapView>("MinimapView")
+        .Field("target", &MinimapView::target)
+        .Field("height", &MinimapView::height)
+        .Field("rotateWithTarget", &MinimapView::rotateWithTarget)
+        .Field("iconInset", &MinimapView::iconInset);
+}
 
 void MinimapView::OnEnable() {
     MinimapIcons::Of(world()).AddView(this);

@@ -13,6 +13,8 @@ class Camera;
 
 class MinimapView : public Component {
 public:
+    static void RegisterType();
+
     Ref<SceneObject> target;      // the object the map follows (the player)
     float height = 40;            // units above the target
     bool rotateWithTarget = true; // up on the map is the target's forward

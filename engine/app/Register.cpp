@@ -9,12 +9,7 @@
 namespace nf {
 
 void RegisterAppTypes() {
-    TypeRegistry::Get()
-        .Add<MinimapView>("MinimapView")
-        .Field("target", &MinimapView::target)
-        .Field("height", &MinimapView::height)
-        .Field("rotateWithTarget", &MinimapView::rotateWithTarget)
-        .Field("iconInset", &MinimapView::iconInset);
+    MinimapView::RegisterType();
     // A scene loading behind a loading screen gets its shaders compiled and its meshes and
     // textures uploaded there, not in its first frame.
     AddSceneLoadStage("shaders and materials", [](World& world, const ScenePreview&) {

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioService.h"
 
 #include "engine/audio/AlOutput.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneObject.h"
 

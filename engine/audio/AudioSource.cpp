@@ -2,9 +2,28 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nf {
+
+void AudioSource::RegisterType() {
+    TypeRegistry::Get()
+        .Add<AudioSource>("AudioSource")
+        .Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("loop", &AudioSource::loop)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("mute", &AudioSource::mute)
+        .Field("music", &AudioSource::music)
+        .State("destroyWhenDone", &AudioSource::destroyWhenDone)
+        .Handler<&AudioSource::Play>("Play")
+        .Handler<&AudioSource::Stop>("Stop");
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
@@ -65,13 +84,6 @@ AudioSource* AudioSource::PlayClipAtPoint(World& world, std::shared_ptr<AudioCli
     s.destroyWhenDone = true;
     s.Play();
     return &s;
-}
-
-void AudioListener::OnEnable() {
-    AudioService::Of(world()).AddListener(*this);
-}
-void AudioListener::OnDisable() {
-    if (auto* audio = world().service<AudioService>()) audio->RemoveListener(*this);
 }
 
 } // namespace nf

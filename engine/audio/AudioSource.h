@@ -16,6 +16,8 @@ class World;
 
 class AudioSource : public Component {
 public:
+    static void RegisterType();
+
     Asset<AudioClip> clip;
     float volume = 1; // 0..1
     float pitch = 1;  // playback speed; also shortens the clip's time
@@ -53,13 +55,6 @@ public:
 private:
     friend class AudioService;
     uint64_t voice_ = 0; // the clip's voice, 0 when none
-};
-
-// The ears of the scene: the most recently switched-on live listener places the output.
-class AudioListener : public Component {
-public:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace nf

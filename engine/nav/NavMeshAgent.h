@@ -16,6 +16,8 @@ class NavMeshService;
 
 class NavMeshAgent : public Component {
 public:
+    static void RegisterType();
+
     float speed = 3.5f;       // units per second
     float angularSpeed = 120; // degrees per second, when turning toward the motion
     float acceleration = 8;   // units per second squared

@@ -9,17 +9,7 @@
 namespace nf {
 
 void RegisterNavTypes() {
-    TypeRegistry::Get()
-        .Add<NavMeshAgent>("NavMeshAgent")
-        .Field("speed", &NavMeshAgent::speed)
-        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
-        .Field("acceleration", &NavMeshAgent::acceleration)
-        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-        .Field("radius", &NavMeshAgent::radius)
-        .Field("height", &NavMeshAgent::height)
-        .Field("baseOffset", &NavMeshAgent::baseOffset)
-        .Field("updateRotation", &NavMeshAgent::updateRotation)
-        .Field("isStopped", &NavMeshAgent::isStopped);
+    NavMeshAgent::RegisterType();
     // Scenes get their mesh from their static colliders with no code of their own.
     AddNavGeometrySource("static colliders", AddStaticColliderGeometry);
     // Behind a loading screen the mesh of the scene as it will start is built ahead; the first

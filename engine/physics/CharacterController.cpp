@@ -5,11 +5,25 @@
 #include "engine/physics/CharacterController.h"
 
 #include "engine/physics/BulletInternal.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void CharacterController::RegisterType() {
+    TypeRegistry::Get()
+        .Add<CharacterController>("CharacterController")
+        .Base<Collider>()
+        .Field("slopeLimit", &CharacterController::slopeLimit)
+        .Field("stepOffset", &CharacterController::stepOffset)
+        .Field("skinWidth", &CharacterController::skinWidth)
+        .Field("center", &CharacterController::center)
+        .Field("radius", &CharacterController::radius)
+        .Field("height", &CharacterController::height)
+        .Field("detectCollisions", &CharacterController::detectCollisions);
+}
 
 using namespace physics_detail;
 
@@ -249,6 +263,21 @@ uint32_t CharacterController::Move(Vec3 motion) {
         for (auto& c : comps)
             if (c->IsLive()) c->OnControllerColliderHit(h);
     return flags;
+}
+
+ShapeDesc CharacterController::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Capsule;
+    d.center = center;
+    d.radius = radius;
+    d.height = height;
+    d.direction = 1;
+    d.fitRadius = true;
+    return d;
+}
+
+Vec3 CharacterController::ClosestPoint(Vec3 p) const {
+    return ClosestPointOnCapsule(Describe(), p);
 }
 
 } // namespace nf

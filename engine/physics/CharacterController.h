@@ -10,6 +10,8 @@ namespace nf {
 
 class CharacterController : public Collider {
 public:
+    static void RegisterType();
+
     float slopeLimit = 45;   // degrees; steeper ground cannot be walked up
     float stepOffset = 0.3f; // highest ledge stepped onto while moving sideways
     float skinWidth = 0.08f; // gap kept to every surface

@@ -1,11 +1,16 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/physics/BulletInternal.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void Collider::RegisterType() {
+    TypeRegistry::Get().Add<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
+}
 
 using namespace physics_detail;
 
@@ -173,54 +178,6 @@ Vec3 Collider::ClosestPoint(Vec3 p) const {
     return bounds().ClosestPoint(p);
 }
 
-ShapeDesc BoxCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeKind::Box;
-    d.center = center;
-    d.size = size;
-    return d;
-}
-
-Vec3 BoxCollider::ClosestPoint(Vec3 p) const {
-    Vec3 scale = object().LossyScale();
-    Quat q = ShapeRotation();
-    Vec3 c = object().Position() + Rotate(q, center * scale);
-    Vec3 half = glm::abs(size * scale) * 0.5f;
-    Vec3 local = Rotate(Inverse(q), p - c);
-    return c + Rotate(q, glm::clamp(local, -half, half));
-}
-
-ShapeDesc SphereCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeKind::Sphere;
-    d.center = center;
-    d.radius = radius;
-    return d;
-}
-
-namespace {
-Vec3 PushToRadius(Vec3 core, Vec3 p, float r) {
-    Vec3 d = p - core;
-    float len = Length(d);
-    return len <= r ? p : core + d * (r / len);
-}
-} // namespace
-
-Vec3 SphereCollider::ClosestPoint(Vec3 p) const {
-    Vec3 c = object().Position() + Rotate(ShapeRotation(), center * object().LossyScale());
-    return PushToRadius(c, p, radius * MaxAbs(object().LossyScale()));
-}
-
-ShapeDesc CapsuleCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeKind::Capsule;
-    d.center = center;
-    d.radius = radius;
-    d.height = height;
-    d.direction = direction;
-    return d;
-}
-
 namespace {
 Vec3 ClosestOnSegment(Vec3 a, Vec3 b, Vec3 p) {
     Vec3 ab = b - a;
@@ -230,36 +187,16 @@ Vec3 ClosestOnSegment(Vec3 a, Vec3 b, Vec3 p) {
 }
 } // namespace
 
-Vec3 CapsuleCollider::ClosestPoint(Vec3 p) const {
+Vec3 Collider::PushToRadius(Vec3 core, Vec3 p, float r) {
+    Vec3 d = p - core;
+    float len = Length(d);
+    return len <= r ? p : core + d * (r / len);
+}
+
+Vec3 Collider::ClosestPointOnCapsule(const ShapeDesc& d, Vec3 p) const {
     Vec3 a, b;
     float r;
-    CapsuleSegment(Describe(), a, b, r);
-    return PushToRadius(ClosestOnSegment(a, b, p), p, r);
-}
-
-ShapeDesc MeshCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeKind::Mesh;
-    d.mesh = sharedMesh.get();
-    d.convex = convex;
-    return d;
-}
-
-ShapeDesc CharacterController::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeKind::Capsule;
-    d.center = center;
-    d.radius = radius;
-    d.height = height;
-    d.direction = 1;
-    d.fitRadius = true;
-    return d;
-}
-
-Vec3 CharacterController::ClosestPoint(Vec3 p) const {
-    Vec3 a, b;
-    float r;
-    CapsuleSegment(Describe(), a, b, r);
+    CapsuleSegment(d, a, b, r);
     return PushToRadius(ClosestOnSegment(a, b, p), p, r);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Collider components. A collider on an object with a rigid body (on itself or a parent)
+// The collider base. A collider on an object with a rigid body (on itself or a parent)
 // moves with that body; any other collider is static and follows its object's transform
 // whenever code moves it. The object's layer and scale apply.
 
@@ -33,6 +33,8 @@ struct ShapeDesc {
 
 class Collider : public Component {
 public:
+    static void RegisterType();
+
     bool isTrigger = false; // reports enter and exit instead of blocking
 
     Rigidbody* attachedRigidbody() const;
@@ -49,6 +51,9 @@ protected:
     // Capsule helpers shared with the character mover: world end points of the inner
     // segment and the scaled radius.
     void CapsuleSegment(const ShapeDesc& d, Vec3& a, Vec3& b, float& r) const;
+    Vec3 ClosestPointOnCapsule(const ShapeDesc& d, Vec3 p) const;
+    // p itself when it is within r of core, else the point r from core towards p.
+    static Vec3 PushToRadius(Vec3 core, Vec3 p, float r);
 
 private:
     friend class PhysicsWorld;
@@ -56,41 +61,6 @@ private:
     PhysicsWorld* physics_ = nullptr;
     physics_detail::Body* body_ = nullptr;
     int child_ = 0;
-};
-
-class BoxCollider : public Collider {
-public:
-    Vec3 center{0}; // local
-    Vec3 size{1};   // local, full edge lengths
-    ShapeDesc Describe() const override;
-    Vec3 ClosestPoint(Vec3 p) const override;
-};
-
-class SphereCollider : public Collider {
-public:
-    Vec3 center{0};
-    float radius = 0.5f; // scaled by the largest axis of the object's scale
-    ShapeDesc Describe() const override;
-    Vec3 ClosestPoint(Vec3 p) const override;
-};
-
-class CapsuleCollider : public Collider {
-public:
-    Vec3 center{0};
-    float radius = 0.5f;
-    float height = 2;  // end to end, caps included
-    int direction = 1; // axis: 0 x, 1 y, 2 z
-    ShapeDesc Describe() const override;
-    Vec3 ClosestPoint(Vec3 p) const override;
-};
-
-// A triangle mesh: static as it is, or its convex hull when `convex` is set (needed on a
-// loose body).
-class MeshCollider : public Collider {
-public:
-    Asset<CollisionMesh> sharedMesh;
-    bool convex = false;
-    ShapeDesc Describe() const override;
 };
 
 } // namespace nf

@@ -2,6 +2,7 @@
 
 #include "engine/physics/BulletInternal.h"
 #include "engine/physics/VehicleWheel.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
@@ -9,6 +10,31 @@
 #include <cmath>
 
 namespace nf {
+
+void Drivetrain::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Drivetrain>("Drivetrain")
+        .Field("gearRatios", &Drivetrain::gearRatios)
+        .Field("finalDriveRatio", &Drivetrain::finalDriveRatio)
+        .Field("maxTorque", &Drivetrain::maxTorque)
+        .Field("maxRPM", &Drivetrain::maxRPM)
+        .Field("idleRPM", &Drivetrain::idleRPM)
+        .Field("shiftUpRPM", &Drivetrain::shiftUpRPM)
+        .Field("shiftDownRPM", &Drivetrain::shiftDownRPM)
+        .Field("automatic", &Drivetrain::automatic)
+        .Field("brakeForce", &Drivetrain::brakeForce)
+        .Field("maxSteerAngle", &Drivetrain::maxSteerAngle)
+        .Field("steerSpeed", &Drivetrain::steerSpeed)
+        .Field("handbrakeForce", &Drivetrain::handbrakeForce)
+        .Field("throttle", &Drivetrain::throttle)
+        .Field("brake", &Drivetrain::brake)
+        .Field("steer", &Drivetrain::steer)
+        .Field("handbrake", &Drivetrain::handbrake)
+        .Field("gear", &Drivetrain::gear)
+        .Field("rpm", &Drivetrain::rpm)
+        .Field("speed", &Drivetrain::speed)
+        .State("groundedWheels", &Drivetrain::groundedWheels);
+}
 
 using namespace physics_detail;
 

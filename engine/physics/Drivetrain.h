@@ -23,6 +23,8 @@ class VehicleWheel;
 
 class Drivetrain : public Component {
 public:
+    static void RegisterType();
+
     std::vector<float> gearRatios{-3.2f, 0.0f, 3.4f, 2.2f, 1.6f, 1.2f}; // reverse, neutral, forward
     float finalDriveRatio = 3.6f;
     float maxTorque = 320;   // engine torque at full throttle

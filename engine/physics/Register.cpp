@@ -1,9 +1,13 @@
 #include "engine/physics/Register.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Drivetrain.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/VehicleWheel.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/TypeRegistry.h"
@@ -59,83 +63,17 @@ std::shared_ptr<void> LoadCollisionMesh(const std::filesystem::path& file, std::
 } // namespace
 
 void RegisterPhysicsTypes() {
-    auto& r = TypeRegistry::Get();
-    r.Add<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
-    r.Add<BoxCollider>("BoxCollider")
-        .Base<Collider>()
-        .Field("center", &BoxCollider::center)
-        .Field("size", &BoxCollider::size);
-    r.Add<SphereCollider>("SphereCollider")
-        .Base<Collider>()
-        .Field("center", &SphereCollider::center)
-        .Field("radius", &SphereCollider::radius);
-    r.Add<CapsuleCollider>("CapsuleCollider")
-        .Base<Collider>()
-        .Field("center", &CapsuleCollider::center)
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    Collider::RegisterType();
+    BoxCollider::RegisterType();
+    SphereCollider::RegisterType();
+    CapsuleCollider::RegisterType();
     if (!HasAssetLoader(typeid(CollisionMesh)))
         RegisterAssetLoader(typeid(CollisionMesh), "CollisionMesh", &LoadCollisionMesh);
-    r.Add<MeshCollider>("MeshCollider")
-        .Base<Collider>()
-        .Field("sharedMesh", &MeshCollider::sharedMesh)
-        .Field("convex", &MeshCollider::convex);
-    r.Add<Rigidbody>("Rigidbody")
-        .Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("freezeRotation", &Rigidbody::freezeRotation)
-        .Field("constraints", &Rigidbody::constraints);
-    r.Add<CharacterController>("CharacterController")
-        .Base<Collider>()
-        .Field("slopeLimit", &CharacterController::slopeLimit)
-        .Field("stepOffset", &CharacterController::stepOffset)
-        .Field("skinWidth", &CharacterController::skinWidth)
-        .Field("center", &CharacterController::center)
-        .Field("radius", &CharacterController::radius)
-        .Field("height", &CharacterController::height)
-        .Field("detectCollisions", &CharacterController::detectCollisions);
-    r.Add<VehicleWheel>("VehicleWheel")
-        .Field("radius", &VehicleWheel::radius)
-        .Field("suspensionRestLength", &VehicleWheel::suspensionRestLength)
-        .Field("suspensionStiffness", &VehicleWheel::suspensionStiffness)
-        .Field("dampingCompression", &VehicleWheel::dampingCompression)
-        .Field("dampingRelaxation", &VehicleWheel::dampingRelaxation)
-        .Field("frictionSlip", &VehicleWheel::frictionSlip)
-        .Field("rollInfluence", &VehicleWheel::rollInfluence)
-        .Field("steered", &VehicleWheel::steered)
-        .Field("driven", &VehicleWheel::driven)
-        .Field("handbraked", &VehicleWheel::handbraked)
-        .Field("grip", &VehicleWheel::grip)
-        .Field("steering", &VehicleWheel::steering)
-        .Field("rotation", &VehicleWheel::rotation)
-        .Field("grounded", &VehicleWheel::grounded)
-        .State("compression", &VehicleWheel::compression)
-        .State("contactPoint", &VehicleWheel::contactPoint);
-    r.Add<Drivetrain>("Drivetrain")
-        .Field("gearRatios", &Drivetrain::gearRatios)
-        .Field("finalDriveRatio", &Drivetrain::finalDriveRatio)
-        .Field("maxTorque", &Drivetrain::maxTorque)
-        .Field("maxRPM", &Drivetrain::maxRPM)
-        .Field("idleRPM", &Drivetrain::idleRPM)
-        .Field("shiftUpRPM", &Drivetrain::shiftUpRPM)
-        .Field("shiftDownRPM", &Drivetrain::shiftDownRPM)
-        .Field("automatic", &Drivetrain::automatic)
-        .Field("brakeForce", &Drivetrain::brakeForce)
-        .Field("maxSteerAngle", &Drivetrain::maxSteerAngle)
-        .Field("steerSpeed", &Drivetrain::steerSpeed)
-        .Field("handbrakeForce", &Drivetrain::handbrakeForce)
-        .Field("throttle", &Drivetrain::throttle)
-        .Field("brake", &Drivetrain::brake)
-        .Field("steer", &Drivetrain::steer)
-        .Field("handbrake", &Drivetrain::handbrake)
-        .Field("gear", &Drivetrain::gear)
-        .Field("rpm", &Drivetrain::rpm)
-        .Field("speed", &Drivetrain::speed)
-        .State("groundedWheels", &Drivetrain::groundedWheels);
+    MeshCollider::RegisterType();
+    Rigidbody::RegisterType();
+    CharacterController::RegisterType();
+    VehicleWheel::RegisterType();
+    Drivetrain::RegisterType();
 }
 
 } // namespace nf

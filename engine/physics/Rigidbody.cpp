@@ -1,11 +1,24 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/physics/BulletInternal.h"
+#include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void Rigidbody::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Rigidbody>("Rigidbody")
+        .Field("mass", &Rigidbody::mass)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("freezeRotation", &Rigidbody::freezeRotation)
+        .Field("constraints", &Rigidbody::constraints);
+}
 
 using namespace physics_detail;
 

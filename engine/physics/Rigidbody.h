@@ -16,6 +16,8 @@ struct Access;
 
 class Rigidbody : public Component {
 public:
+    static void RegisterType();
+
     float mass = 1; // kg-like units; below 1e-4 is taken as 1e-4
     float drag = 0; // per second: velocity loses drag x dt of itself each step
     float angularDrag = 0.05f;

@@ -11,6 +11,8 @@ namespace nf {
 
 class VehicleWheel : public Component {
 public:
+    static void RegisterType();
+
     float radius = 0.4f;                // units
     float suspensionRestLength = 0.25f; // units the spring reaches at rest, above the wheel centre
     float suspensionStiffness = 25;     // spring force per unit compressed, per unit of vehicle mass

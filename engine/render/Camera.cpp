@@ -2,11 +2,29 @@
 
 #include "engine/render/RenderService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
 
 namespace nf {
+
+void Camera::RegisterType() {
+    RegisterEnum<CameraClearFlags>("CameraClearFlags",
+                                   {{"Skybox", 0}, {"SolidColor", 1}, {"DepthOnly", 2}, {"Nothing", 3}});
+    TypeRegistry::Get()
+        .Add<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("depth", &Camera::depth)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("rect", &Camera::rect)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize);
+}
 
 PixelRect Camera::GetPixelRect() const {
     const Screen& s = world().screen();

@@ -31,6 +31,8 @@ struct ViewRay {
 
 class Camera : public Component {
 public:
+    static void RegisterType();
+
     float fieldOfView = 60;     // vertical, degrees
     float nearClipPlane = 0.3f; // units
     float farClipPlane = 1000;  // units

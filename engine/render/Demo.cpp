@@ -1,8 +1,9 @@
 #include "engine/render/Demo.h"
 
 #include "engine/render/Camera.h"
-#include "engine/render/Components.h"
-#include "engine/render/Particles.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderService.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/SceneObject.h"

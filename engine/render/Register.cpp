@@ -2,9 +2,12 @@
 
 #include "engine/core/JsonText.h"
 #include "engine/core/Limits.h"
+#include "engine/render/BlurEffect.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Components.h"
-#include "engine/render/Particles.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneRenderSettings.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -25,22 +28,6 @@ void RegisterRenderTypes() {
                                                   {"None", 7}});
     RegisterEnum<ShaderKind>("ShaderKind", {{"Lit", 0}, {"Unlit", 1}, {"Caustics", 2}, {"Particle", 3}});
     RegisterEnum<BlendMode>("BlendMode", {{"Opaque", 0}, {"Transparent", 1}, {"Additive", 2}});
-    RegisterEnum<LightType>("LightType", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
-    RegisterEnum<CameraClearFlags>("CameraClearFlags",
-                                   {{"Skybox", 0}, {"SolidColor", 1}, {"DepthOnly", 2}, {"Nothing", 3}});
-    RegisterEnum<FogMode>("FogMode", {{"Linear", 0}, {"Exponential", 1}, {"ExponentialSquared", 2}});
-
-    RecordBuilder<RenderSettings>("RenderSettings")
-        .Field("ambientLight", &RenderSettings::ambientLight)
-        .Field("skyTop", &RenderSettings::skyTop)
-        .Field("skyHorizon", &RenderSettings::skyHorizon)
-        .Field("skyGround", &RenderSettings::skyGround)
-        .Field("fog", &RenderSettings::fog)
-        .Field("fogMode", &RenderSettings::fogMode)
-        .Field("fogColor", &RenderSettings::fogColor)
-        .Field("fogDensity", &RenderSettings::fogDensity)
-        .Field("fogStartDistance", &RenderSettings::fogStartDistance)
-        .Field("fogEndDistance", &RenderSettings::fogEndDistance);
 
     RegisterAssetLoader(typeid(Texture), "Texture",
                         [](const std::filesystem::path& file, std::string& error) {
@@ -61,63 +48,12 @@ void RegisterRenderTypes() {
         return std::static_pointer_cast<void>(Mesh::LoadObj(file, error));
     });
 
-    auto& reg = TypeRegistry::Get();
-    reg.Add<Camera>("Camera")
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("depth", &Camera::depth)
-        .Field("clearFlags", &Camera::clearFlags)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("cullingMask", &Camera::cullingMask)
-        .Field("rect", &Camera::rect)
-        .Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize);
-    reg.Add<Light>("Light")
-        .Field("lightType", &Light::type) // "type" names the component in scene files
-        .Field("color", &Light::color)
-        .Field("intensity", &Light::intensity)
-        .Field("range", &Light::range)
-        .Field("spotAngle", &Light::spotAngle);
-    reg.Add<MeshRenderer>("MeshRenderer")
-        .Field("mesh", &MeshRenderer::mesh)
-        .Field("meshFile", &MeshRenderer::meshFile)
-        .Field("material", &MeshRenderer::material)
-        .Field("color", &MeshRenderer::color)
-        .Field("texture", &MeshRenderer::texture)
-        .Field("tiling", &MeshRenderer::tiling)
-        .Field("emission", &MeshRenderer::emission)
-        .Field("shader", &MeshRenderer::shader)
-        .Field("blend", &MeshRenderer::blend)
-        .Field("castShadows", &MeshRenderer::castShadows)
-        .Field("receiveShadows", &MeshRenderer::receiveShadows);
-    reg.Add<BlurEffect>("BlurEffect")
-        .Field("iterations", &BlurEffect::iterations)
-        .Field("blurSpread", &BlurEffect::blurSpread);
-    reg.Add<SceneRenderSettings>("SceneRenderSettings").Field("settings", &SceneRenderSettings::settings);
-    reg.Add<ParticleSystem>("ParticleSystem")
-        .Field("duration", &ParticleSystem::duration)
-        .Field("looping", &ParticleSystem::looping)
-        .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("lifetimeJitter", &ParticleSystem::lifetimeJitter)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("speedJitter", &ParticleSystem::speedJitter)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("endSize", &ParticleSystem::endSize)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("endColor", &ParticleSystem::endColor)
-        .Field("emissionRate", &ParticleSystem::emissionRate)
-        .Field("burstCount", &ParticleSystem::burstCount)
-        .Limit(0, kMaxParticlesPerSystem, "kMaxParticlesPerSystem")
-        .Field("coneAngle", &ParticleSystem::coneAngle)
-        .Field("shapeRadius", &ParticleSystem::shapeRadius)
-        .Field("gravity", &ParticleSystem::gravity)
-        .Field("drag", &ParticleSystem::drag)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Limit(0, kMaxParticlesPerSystem, "kMaxParticlesPerSystem")
-        .Field("blend", &ParticleSystem::blend)
-        .Field("texture", &ParticleSystem::texture);
+    Camera::RegisterType();
+    Light::RegisterType();
+    MeshRenderer::RegisterType();
+    BlurEffect::RegisterType();
+    SceneRenderSettings::RegisterType();
+    ParticleSystem::RegisterType();
 }
 
 } // namespace nf

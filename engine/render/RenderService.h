@@ -4,10 +4,13 @@
 // same framebuffer, and Window::Swap() presents it. With no open window the service only
 // keeps state: cameras, lights and renderers register, plans are built, nothing is drawn.
 
+#include "engine/render/BlurEffect.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Components.h"
-#include "engine/render/Particles.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderQuality.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/World.h"
 
 #include <functional>

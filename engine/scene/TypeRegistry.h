@@ -1,9 +1,10 @@
 #pragma once
 // The component type registry: each type registers its name (as scene files spell it), a
-// factory, its fields in declaration order and its message handlers, once. A game component
-// keeps its table beside its code, in a static RegisterType() at the top of its .cpp, which its
-// subsystem's register.cpp calls; the records and enums its fields use are registered there too,
-// before the first field that needs them:
+// factory, its fields in declaration order and its message handlers, once. A component, engine
+// or game, keeps its table beside its code, in a static RegisterType() at the top of its .cpp,
+// which its module's register.cpp calls; the records and enums its fields use are registered
+// there too (or in register.cpp when several types share them), before the first field that
+// needs them:
 //
 //   void Gate::RegisterType() {
 //       TypeRegistry::Get()

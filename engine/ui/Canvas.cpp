@@ -1,28 +1,25 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
 
 #include <cmath>
 
 namespace nf {
 
-void UiCall::Invoke(World& world) const {
-    if (method.empty()) return;
-    SceneObject* t = target.get();
-    if (!t) {
-        world.log().Error("UI: " + source + ": onClick target is empty (method \"" + method + "\")");
-        return;
-    }
-    world.Send(*t, MessageName(method), hasArg ? MessageArg(arg) : MessageArg{}, Delivery::ToObject,
-               Receiver::Required);
-}
-
-void UiShowCall::OnEnable() {
-    UiCall call = onShow;
-    call.source = object().Path();
-    call.Invoke(world());
+void Canvas::RegisterType() {
+    TypeRegistry::Get()
+        .Add<Canvas>("Canvas")
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("scaleWithScreen", &Canvas::scaleWithScreen)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
 void Canvas::OnEnable() {
@@ -45,15 +42,6 @@ bool Canvas::IsRootCanvas() const {
     for (const SceneObject* o = object().Parent(); o; o = o->Parent())
         if (o->GetComponent<Canvas>()) return false;
     return true;
-}
-
-GuiRect UiRect::Place(GuiRect parent) const {
-    const float ax0 = parent.x + anchorMin.x * parent.width, ay0 = parent.y + anchorMin.y * parent.height;
-    const float ax1 = parent.x + anchorMax.x * parent.width, ay1 = parent.y + anchorMax.y * parent.height;
-    const float w = (ax1 - ax0) + size.x, h = (ay1 - ay0) + size.y;
-    const float px = ax0 + (ax1 - ax0) * pivot.x + position.x;
-    const float py = ay0 + (ay1 - ay0) * pivot.y + position.y;
-    return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
 GuiRect Canvas::CanvasRect(const SceneObject& o) const {

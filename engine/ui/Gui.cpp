@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiRenderer.h"
+#include "engine/ui/UiCall.h"
 
 #include <algorithm>
 #include <cmath>

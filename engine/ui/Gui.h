@@ -25,6 +25,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/UiCall.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,5 @@
 #include "engine/ui/Register.h"
+
 #include "engine/core/JsonText.h"
 
 #include "engine/scene/AssetCache.h"
@@ -6,6 +7,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuiStyle.h"
 #include "engine/ui/TouchControls.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiCall.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiShowCall.h"
+#include "engine/ui/UiText.h"
 
 namespace nf {
 
@@ -32,70 +39,14 @@ void RegisterUiTypes() {
         .Field("arg", &UiCall::arg)
         .Field("hasArg", &UiCall::hasArg);
 
-    auto& r = TypeRegistry::Get();
-    r.Add<Canvas>("Canvas")
-        .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("scaleWithScreen", &Canvas::scaleWithScreen)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .Field("sortingOrder", &Canvas::sortingOrder);
-    r.Add<UiRect>("UiRect")
-        .Field("anchorMin", &UiRect::anchorMin)
-        .Field("anchorMax", &UiRect::anchorMax)
-        .Field("pivot", &UiRect::pivot)
-        .Field("position", &UiRect::position)
-        .Field("size", &UiRect::size);
-    r.Add<UiText>("Text")
-        .Field("text", &UiText::text)
-        .Field("fontSize", &UiText::fontSize)
-        .Field("color", &UiText::color)
-        .Field("alignment", &UiText::alignment)
-        .Field("richText", &UiText::richText);
-    r.Add<UiImage>("Image")
-        .Field("sprite", &UiImage::sprite)
-        .Field("color", &UiImage::color)
-        .Field("fillAmount", &UiImage::fillAmount)
-        .Field("hidesHud", &UiImage::hidesHud);
-    r.Add<UiButton>("Button")
-        .Field("interactable", &UiButton::interactable)
-        .Field("onClick", &UiButton::onClick)
-        .Field("cancel", &UiButton::cancel);
-    r.Add<UiShowCall>("ShowCall").Field("onShow", &UiShowCall::onShow);
+    Canvas::RegisterType();
+    UiRect::RegisterType();
+    UiText::RegisterType();
+    UiImage::RegisterType();
+    UiButton::RegisterType();
+    UiShowCall::RegisterType();
 
-    RecordBuilder<TouchButton>("TouchButton")
-        .Field("label", &TouchButton::label)
-        .Field("button", &TouchButton::button)
-        .Field("key", &TouchButton::key)
-        .Field("anchor", &TouchButton::anchor)
-        .Field("position", &TouchButton::position)
-        .Field("size", &TouchButton::size)
-        .Field("toggle", &TouchButton::toggle)
-        .Field("offset", &TouchButton::offset);
-    r.Add<TouchControls>("TouchControls")
-        .Field("referenceHeight", &TouchControls::referenceHeight)
-        .Field("millimetres", &TouchControls::millimetres)
-        .Field("safeInset", &TouchControls::safeInset)
-        .Field("alwaysShow", &TouchControls::alwaysShow)
-        .Field("stick", &TouchControls::stick)
-        .Field("stickAnchor", &TouchControls::stickAnchor)
-        .Field("stickPosition", &TouchControls::stickPosition)
-        .Field("stickOffset", &TouchControls::stickOffset)
-        .Field("stickRadius", &TouchControls::stickRadius)
-        .Field("floatingStick", &TouchControls::floatingStick)
-        .Field("stickZone", &TouchControls::stickZone)
-        .Field("horizontalAxis", &TouchControls::horizontalAxis)
-        .Field("verticalAxis", &TouchControls::verticalAxis)
-        .Field("forwardKey", &TouchControls::forwardKey)
-        .Field("forwardThreshold", &TouchControls::forwardThreshold)
-        .Field("stickEdgeButton", &TouchControls::stickEdgeButton)
-        .Field("stickEdgeReach", &TouchControls::stickEdgeReach)
-        .Field("look", &TouchControls::look)
-        .Field("lookArea", &TouchControls::lookArea)
-        .Field("lookSensitivity", &TouchControls::lookSensitivity)
-        .Field("lookXAxis", &TouchControls::lookXAxis)
-        .Field("lookYAxis", &TouchControls::lookYAxis)
-        .Field("buttons", &TouchControls::buttons)
-        .Field("color", &TouchControls::color)
-        .Field("guiDepth", &TouchControls::guiDepth);
+    TouchControls::RegisterType();
 
     RegisterAssetLoader(typeid(GuiSkin), "GuiSkin",
                         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<void> {

@@ -2,12 +2,52 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Gui.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void TouchControls::RegisterType() {
+    RecordBuilder<TouchButton>("TouchButton")
+        .Field("label", &TouchButton::label)
+        .Field("button", &TouchButton::button)
+        .Field("key", &TouchButton::key)
+        .Field("anchor", &TouchButton::anchor)
+        .Field("position", &TouchButton::position)
+        .Field("size", &TouchButton::size)
+        .Field("toggle", &TouchButton::toggle)
+        .Field("offset", &TouchButton::offset);
+    TypeRegistry::Get()
+        .Add<TouchControls>("TouchControls")
+        .Field("referenceHeight", &TouchControls::referenceHeight)
+        .Field("millimetres", &TouchControls::millimetres)
+        .Field("safeInset", &TouchControls::safeInset)
+        .Field("alwaysShow", &TouchControls::alwaysShow)
+        .Field("stick", &TouchControls::stick)
+        .Field("stickAnchor", &TouchControls::stickAnchor)
+        .Field("stickPosition", &TouchControls::stickPosition)
+        .Field("stickOffset", &TouchControls::stickOffset)
+        .Field("stickRadius", &TouchControls::stickRadius)
+        .Field("floatingStick", &TouchControls::floatingStick)
+        .Field("stickZone", &TouchControls::stickZone)
+        .Field("horizontalAxis", &TouchControls::horizontalAxis)
+        .Field("verticalAxis", &TouchControls::verticalAxis)
+        .Field("forwardKey", &TouchControls::forwardKey)
+        .Field("forwardThreshold", &TouchControls::forwardThreshold)
+        .Field("stickEdgeButton", &TouchControls::stickEdgeButton)
+        .Field("stickEdgeReach", &TouchControls::stickEdgeReach)
+        .Field("look", &TouchControls::look)
+        .Field("lookArea", &TouchControls::lookArea)
+        .Field("lookSensitivity", &TouchControls::lookSensitivity)
+        .Field("lookXAxis", &TouchControls::lookXAxis)
+        .Field("lookYAxis", &TouchControls::lookYAxis)
+        .Field("buttons", &TouchControls::buttons)
+        .Field("color", &TouchControls::color)
+        .Field("guiDepth", &TouchControls::guiDepth);
+}
 
 namespace {
 Vec2 ScreenSize(const World& w) {

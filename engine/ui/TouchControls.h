@@ -56,6 +56,8 @@ struct TouchButton {
 
 class TouchControls : public Component {
 public:
+    static void RegisterType();
+
     float referenceHeight = 600; // screen height that one unit per pixel is laid out for
     bool millimetres = false;    // units are millimetres of the display instead
     float safeInset = 0;         // units kept clear at every screen edge (notches, round corners)

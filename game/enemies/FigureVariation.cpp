@@ -1,7 +1,7 @@
 #include "game/enemies/FigureVariation.h"
 
 #include "engine/core/Random.h"
-#include "engine/render/Components.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"

@@ -6,6 +6,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/MissionPause.h"
 #include "game/flow/SceneLoading.h"

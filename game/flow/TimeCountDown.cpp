@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiText.h"
 #include "game/conventions/Conventions.h"
 
 #include <cstdio>

@@ -1,10 +1,12 @@
 #include "game/flow/TypeWriterEffect.h"
+
 #include "game/conventions/Conventions.h"
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiText.h"
 
 namespace nf {
 

@@ -3,6 +3,7 @@
 #include "engine/app/MinimapIcons.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
 
 namespace nf {
 

@@ -1,7 +1,7 @@
 #include "game/player/FlashLight.h"
 
 #include "engine/app/InputService.h"
-#include "engine/render/Components.h"
+#include "engine/render/Light.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/conventions/Conventions.h"
 

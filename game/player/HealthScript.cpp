@@ -10,6 +10,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/ScoreManager.h"
 #include "game/weapons/WeaponScriptNEW.h"

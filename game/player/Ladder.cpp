@@ -1,5 +1,6 @@
 #include "game/player/Ladder.h"
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"

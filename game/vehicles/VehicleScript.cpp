@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleScript.h"
 
 #include "engine/app/InputService.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"

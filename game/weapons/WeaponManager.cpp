@@ -13,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiImage.h"
 #include "game/conventions/Conventions.h"
 #include "game/player/HealthScript.h"
 #include "game/weapons/Pickup.h"

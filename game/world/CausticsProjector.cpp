@@ -1,8 +1,8 @@
 #include "game/world/CausticsProjector.h"
 
 #include "engine/core/Time.h"
-#include "engine/render/Components.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 

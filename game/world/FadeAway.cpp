@@ -1,7 +1,7 @@
 #include "game/world/FadeAway.h"
 
 #include "engine/core/math.h"
-#include "engine/render/Components.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"

@@ -1,7 +1,7 @@
 #include "game/world/FadeLight.h"
 
 #include "engine/core/Time.h"
-#include "engine/render/Components.h"
+#include "engine/render/Light.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"

@@ -3,9 +3,13 @@
 #include "engine/assets/SceneSettings.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSceneGeometry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Register.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/nav/NavFixture.h"
 
 #include <functional>

@@ -1,11 +1,13 @@
 #pragma once
 // Small worlds built in code for the physics tests.
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Register.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/World.h"
 
 #include <gtest/gtest.h>

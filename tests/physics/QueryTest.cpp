@@ -1,6 +1,10 @@
 #include "PhysicsFixture.h"
 
 #include "engine/physics/Bounds.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <set>
 #include <string>

@@ -2,6 +2,7 @@
 // forward under throttle, turns the way it steers, stops under the brake, reverses, and lets go
 // of a wheel that leaves it.
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Drivetrain.h"
 #include "engine/physics/VehicleWheel.h"
 #include "tests/physics/PhysicsFixture.h"

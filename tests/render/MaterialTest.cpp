@@ -1,4 +1,4 @@
-#include "engine/render/Components.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Register.h"
 #include "engine/render/RenderService.h"
 #include "engine/scene/AssetCache.h"

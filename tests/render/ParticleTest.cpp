@@ -1,6 +1,6 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Limits.h"
-#include "engine/render/Particles.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Register.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"

@@ -1,10 +1,15 @@
-#include "engine/ui/Canvas.h"
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Register.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiCall.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
 
+#include "engine/ui/Canvas.h"
 #include <gtest/gtest.h>
 
 namespace nf {

@@ -2,6 +2,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

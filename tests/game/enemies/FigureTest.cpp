@@ -2,8 +2,8 @@
 // their own that the world's seed repeats and that leaves the world's random stream alone.
 
 #include "engine/anim/Animator.h"
-#include "engine/render/Components.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/enemies/AIagent.h"
 #include "game/enemies/FigureVariation.h"
 #include "tests/game/GameFixture.h"

@@ -3,6 +3,7 @@
 
 #include "game/world/Explosion.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/conventions/Conventions.h"
 #include "game/world/Explosion2.h"
 #include "tests/game/explosives/ExplosivesFixture.h"

@@ -1,7 +1,7 @@
 // The launcher mode of the weapon: one projectile per press through the rate gate, the count,
 // the dry click, the reload after each launch with its locks, and the loaded rocket model.
 
-#include "engine/render/Components.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/conventions/Conventions.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/WeaponManager.h"

@@ -1,5 +1,7 @@
 // Land mines: who sets them off, the 0.2 s delay after damage, going off once, and chains.
 
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/conventions/Conventions.h"
 #include "game/world/LandMineDamage.h"
 #include "tests/game/explosives/ExplosivesFixture.h"

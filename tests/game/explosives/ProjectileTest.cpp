@@ -5,6 +5,7 @@
 #include "game/weapons/Projectile.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/weapons/RotateBullet.h"
 #include "game/weapons/RotateGrenade.h"
 #include "game/world/TimedObjectDestructor.h"

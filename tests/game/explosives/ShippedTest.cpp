@@ -2,8 +2,8 @@
 // launcher in the player's inventory, the rifle's grenade mode, and the lifetime of marks.
 
 #include "engine/nav/NavMesh.h"
-#include "engine/render/Components.h"
-#include "engine/render/Particles.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/TouchControls.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"

@@ -7,6 +7,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TouchControls.h"
+#include "engine/ui/UiButton.h"
 #include "game/conventions/Conventions.h"
 #include "tests/game/flow/FlowFixture.h"
 

@@ -3,6 +3,7 @@
 // the zombies from reaching and hurting him.
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/conventions/Conventions.h"

@@ -2,6 +2,8 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
 #include "game/flow/ShowTexture.h"
 #include "game/flow/TypeWriterEffect.h"
 #include "tests/game/GameFixture.h"

@@ -7,6 +7,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "game/minimap/makeMapObject.h"
 #include "tests/game/GameFixture.h"
 

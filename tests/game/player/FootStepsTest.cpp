@@ -5,6 +5,7 @@
 #include "game/player/FootSteps.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/game/player/PlayerFixture.h"
 

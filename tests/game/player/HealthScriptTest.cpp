@@ -4,6 +4,8 @@
 #include "engine/render/RenderService.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 #include "game/flow/ScoreManager.h"
 #include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/player/PlayerFixture.h"

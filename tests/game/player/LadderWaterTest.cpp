@@ -2,7 +2,8 @@
 // rotation, the look-down reversal, letting go at the top and at the side, water entry by
 // wading and by dropping in, strokes, buoyancy, drowning, surfacing and walking out.
 #include "engine/audio/AudioService.h"
-#include "engine/render/Components.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/BlurEffect.h"
 #include "game/player/MouseLook.h"
 #include "game/player/UseLadder.h"
 #include "game/weapons/WeaponManager.h"

@@ -1,6 +1,7 @@
 // The player's small aids on the real template: use ray and prompt, cursor lock, flashlight,
 // start point, weapon sway and the kickback return.
-#include "engine/render/Components.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Gui.h"
 #include "game/player/Delayeffect.h"

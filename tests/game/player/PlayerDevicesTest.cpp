@@ -2,6 +2,7 @@
 // controller events) and from on-screen touch controls (a stick and a "Run" button fed finger
 // events), on the player template.
 #include "engine/input/devices/InputDevices.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/TouchControls.h"
 #include "tests/game/player/PlayerFixture.h"

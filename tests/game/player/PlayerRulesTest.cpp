@@ -3,6 +3,7 @@
 // ray's layers, the head-look target, the prone landing sound and ceilings at real heights.
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioService.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/player/BreathAnim.h"

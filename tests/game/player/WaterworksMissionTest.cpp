@@ -3,10 +3,11 @@
 // main menu (in process and through the built game) over a ladder and across the pool.
 #include "apps/nightfront/Bot.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Components.h"
+#include "engine/render/BlurEffect.h"
 #include "game/conventions/Conventions.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/FPSController.h"

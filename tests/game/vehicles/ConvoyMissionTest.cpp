@@ -5,8 +5,10 @@
 
 #include "apps/nightfront/Bot.h"
 #include "engine/app/MinimapIcons.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/devices/Touch.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/TouchControls.h"

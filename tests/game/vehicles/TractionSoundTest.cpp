@@ -3,6 +3,7 @@
 // them).
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Drivetrain.h"
 #include "engine/physics/Rigidbody.h"

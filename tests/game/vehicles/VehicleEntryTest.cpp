@@ -1,7 +1,9 @@
 // Getting into and out of the shipped jeep: control sets, cameras and listeners, the half
 // second before E counts, the exit point, the get-in zone, and being thrown out of the wreck.
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicles/GetInBtn.h"

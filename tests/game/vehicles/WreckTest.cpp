@@ -2,7 +2,9 @@
 // a real trigger volume.
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/enemies/ZombiesAi.h"

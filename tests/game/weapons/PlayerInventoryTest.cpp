@@ -2,6 +2,7 @@
 // rifle that inventory draws: it bleeds, dies, counts, and is removed 3 s later.
 
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/conventions/Conventions.h"

@@ -2,8 +2,8 @@
 // each has the parts a player looks for (barrel, sights, magazine, stock, muzzle) where it has them,
 // each shaped by a generated mesh.
 
-#include "engine/render/Components.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/game/GameFixture.h"
 
 #include <string>

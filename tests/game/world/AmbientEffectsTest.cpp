@@ -3,8 +3,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Components.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/world/Billboard.h"
 #include "game/world/CausticsProjector.h"
 #include "game/world/Destroyer.h"

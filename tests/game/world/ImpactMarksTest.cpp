@@ -2,8 +2,8 @@
 // metal, dust and chips off concrete, splinters off wood, clods off dirt), and the mark stays at
 // full strength, fades, and is clear before the impact is removed.
 
-#include "engine/render/Components.h"
-#include "engine/render/Particles.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "game/world/FadeAway.h"
 #include "tests/game/GameFixture.h"

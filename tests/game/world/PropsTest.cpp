@@ -3,8 +3,9 @@
 // inside its walls.
 
 #include "engine/physics/Collider.h"
-#include "engine/render/Components.h"
+#include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/game/GameFixture.h"
 
 #include <string>

@@ -1,16 +1,26 @@
-#include "engine/render/Components.h"
+#include "engine/render/MeshRenderer.h"
 
 #include "engine/render/RenderService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nf {
 
-void Light::OnEnable() {
-    world().GetOrAddService<RenderService>().Add(this);
-}
-void Light::OnDisable() {
-    if (auto* s = world().service<RenderService>()) s->Remove(this);
+void MeshRenderer::RegisterType() {
+    TypeRegistry::Get()
+        .Add<MeshRenderer>("MeshRenderer")
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("meshFile", &MeshRenderer::meshFile)
+        .Field("material", &MeshRenderer::material)
+        .Field("color", &MeshRenderer::color)
+        .Field("texture", &MeshRenderer::texture)
+        .Field("tiling", &MeshRenderer::tiling)
+        .Field("emission", &MeshRenderer::emission)
+        .Field("shader", &MeshRenderer::shader)
+        .Field("blend", &MeshRenderer::blend)
+        .Field("castShadows", &MeshRenderer::castShadows)
+        .Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
 
 MeshRenderer::InlineKey MeshRenderer::Key() const {
@@ -66,13 +76,6 @@ void MeshRenderer::OnEnable() {
 }
 void MeshRenderer::OnDisable() {
     if (auto* s = world().service<RenderService>()) s->Remove(this);
-}
-
-void SceneRenderSettings::OnEnable() {
-    world().GetOrAddService<RenderService>().settings = settings;
-}
-void SceneRenderSettings::Update() {
-    world().GetOrAddService<RenderService>().settings = settings;
 }
 
 } // namespace nf

@@ -23,6 +23,8 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    static void RegisterType();
+
     float duration = 1; // seconds of emission per cycle
     bool looping = true;
     bool playOnAwake = true;

@@ -1,14 +1,42 @@
-#include "engine/render/Particles.h"
+#include "engine/render/ParticleSystem.h"
 
 #include "engine/core/Limits.h"
 #include "engine/render/RenderService.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nf {
+
+void ParticleSystem::RegisterType() {
+    TypeRegistry::Get()
+        .Add<ParticleSystem>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("lifetimeJitter", &ParticleSystem::lifetimeJitter)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("speedJitter", &ParticleSystem::speedJitter)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("endSize", &ParticleSystem::endSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("endColor", &ParticleSystem::endColor)
+        .Field("emissionRate", &ParticleSystem::emissionRate)
+        .Field("burstCount", &ParticleSystem::burstCount)
+        .Limit(0, kMaxParticlesPerSystem, "kMaxParticlesPerSystem")
+        .Field("coneAngle", &ParticleSystem::coneAngle)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("gravity", &ParticleSystem::gravity)
+        .Field("drag", &ParticleSystem::drag)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Limit(0, kMaxParticlesPerSystem, "kMaxParticlesPerSystem")
+        .Field("blend", &ParticleSystem::blend)
+        .Field("texture", &ParticleSystem::texture);
+}
 
 void ParticleSystem::Awake() {
     rng_.Seed(object().id() * 7919u + 17u);

@@ -1,0 +1,38 @@
+#include "engine/physics/SphereCollider.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nf {
+
+void SphereCollider::RegisterType() {
+    TypeRegistry::Get()
+        .Add<SphereCollider>("SphereCollider")
+        .Base<Collider>()
+        .Field("center", &SphereCollider::center)
+        .Field("radius", &SphereCollider::radius);
+}
+
+namespace {
+float LargestAbsAxis(Vec3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+} // namespace
+
+ShapeDesc SphereCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Sphere;
+    d.center = center;
+    d.radius = radius;
+    return d;
+}
+
+Vec3 SphereCollider::ClosestPoint(Vec3 p) const {
+    Vec3 c = object().Position() + Rotate(ShapeRotation(), center * object().LossyScale());
+    return PushToRadius(c, p, radius * LargestAbsAxis(object().LossyScale()));
+}
+
+} // namespace nf
