@@ -614,15 +614,10 @@ void GlRenderer::DrawBatches(const CameraPass& pass, const std::vector<DrawBatch
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::DrawParticles(const CameraPass& pass, const FramePlan& plan, RenderStats& stats) {
-    if (pass.particles.empty()) return;
-    float share = plan.quality.particles;
+void GlRenderer::BeginParticles(const CameraPass& pass, const FramePlan& plan, Vec3 right, Vec3 up) {
     glUseProgram(particle_.id);
     const bool lin = plan.quality.linearLighting;
     SetFrameUniforms(particle_, pass, plan, Display(Linear(Vec3(plan.settings.fogColor), lin), lin));
-    // Camera axes in engine space: rows of the view matrix, z flipped back.
-    const Mat4 camToWorld = glm::inverse(pass.view);
-    const Vec3 right = Normalized(Vec3(camToWorld[0])), up = Normalized(Vec3(camToWorld[1]));
     glUniform3fv(particle_.Loc("uCamRight"), 1, &right.x);
     glUniform3fv(particle_.Loc("uCamUp"), 1, &up.x);
     glUniform1i(particle_.Loc("uMainTex"), 0);
@@ -631,6 +626,14 @@ void GlRenderer::DrawParticles(const CameraPass& pass, const FramePlan& plan, Re
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBindVertexArray(quadVao_);
+}
+
+void GlRenderer::DrawParticles(const CameraPass& pass, const FramePlan& plan, RenderStats& stats) {
+    if (pass.particles.empty()) return;
+    float share = plan.quality.particles;
+    // Camera axes in engine space: rows of the view matrix, z flipped back.
+    const Mat4 camToWorld = glm::inverse(pass.view);
+    BeginParticles(pass, plan, Normalized(Vec3(camToWorld[0])), Normalized(Vec3(camToWorld[1])));
     for (ParticleSystem* ps : pass.particles) {
         const auto& list = ps->Particles();
         if (list.empty()) continue;
@@ -898,18 +901,7 @@ void GlRenderer::WarmUp(const FramePlan& plan, const std::vector<const Material*
     // which uploads its texture (at the first muzzle flash, say, otherwise).
     if (!particleLooks.empty() && !small.passes.empty()) {
         const CameraPass& pass = small.passes.front();
-        const bool lin = small.quality.linearLighting;
-        glUseProgram(particle_.id);
-        SetFrameUniforms(particle_, pass, small, Display(Linear(Vec3(small.settings.fogColor), lin), lin));
-        const Vec3 right{1, 0, 0}, up{0, 1, 0};
-        glUniform3fv(particle_.Loc("uCamRight"), 1, &right.x);
-        glUniform3fv(particle_.Loc("uCamUp"), 1, &up.x);
-        glUniform1i(particle_.Loc("uMainTex"), 0);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBindVertexArray(quadVao_);
+        BeginParticles(pass, small, Vec3{1, 0, 0}, Vec3{0, 1, 0});
         const float one[8] = {0, 0, -3, 0.5f, 1, 1, 1, 1}; // position, size, colour
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof one), one, GL_STREAM_DRAW);

@@ -48,6 +48,8 @@ private:
     void DrawShadowMap(const ShadowPlan& shadow, RenderStats& stats);
     void DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& batches, const FramePlan& plan,
                      RenderStats& stats);
+    // The particle program with its frame uniforms and blend state; right/up face the quads.
+    void BeginParticles(const CameraPass& pass, const FramePlan& plan, Vec3 right, Vec3 up);
     void DrawParticles(const CameraPass& pass, const FramePlan& plan, RenderStats& stats);
     void Blur(const CameraPass& pass, RenderStats& stats);
     void Bloom(const PixelRect& rect, RenderStats& stats);
