@@ -124,27 +124,37 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
   const frame0 = (await browser.status()).frame;
   const fingers = new Map(); // id -> {x, y}
   // The software-drawn page may make only a few frames a second, and chromium hands touches to
-  // the page at its frames. Each finger change waits until the page has the event and the game
-  // has stepped a frame after it; false when the event never came (chromium leaves out a move
-  // that stays within a few pixels of where the finger went down).
-  const send = async (type) => {
-    const seen = async () => JSON.parse(await browser.eval("JSON.stringify([window.nfTouchSeen, JSON.parse(window.nfStatus).frame])"));
-    const [before, frame0] = await seen();
-    await browser.touch(type, [...fingers].map(([id, p]) => ({ id, ...p })));
+  // the page at its frames. Each finger change waits until the page has had an event and the
+  // game has stepped a frame after it; false when none came (chromium leaves out a move that
+  // stays within a few pixels of where the finger went down).
+  const seen = async () => JSON.parse(await browser.eval("JSON.stringify([window.nfTouchSeen, JSON.parse(window.nfStatus).frame])"));
+  const dispatch = (type) => browser.touch(type, [...fingers].map(([id, p]) => ({ id, ...p })));
+  const settle = async (before, frame0) => {
     for (;;) {
       const [t, frame] = await seen();
       if (t.n > before.n && frame > t.frame) return true;
-      if (frame > frame0 + 4) return false;
+      if (frame > frame0 + 3) return false;
       await sleep(5);
     }
   };
+  const send = async (type) => {
+    const [before, frame0] = await seen();
+    await dispatch(type);
+    return settle(before, frame0);
+  };
   const down = async (id, p) => { fingers.set(id, { ...p }); await send("touchStart"); };
-  // A move that did not come through is nudged by a pixel and sent again.
+  // Headless chromium hands a finger's move to the page only when the next move comes in, so
+  // each move is followed at once by a one-pixel nudge that flushes it (and goes back the next
+  // time).
+  let nudge = 1;
   const move = async (id, p) => {
+    const [before, frame0] = await seen();
     fingers.set(id, { ...p });
-    if (await send("touchMove")) return;
-    fingers.set(id, { x: p.x + 1, y: p.y });
-    await send("touchMove");
+    await dispatch("touchMove");
+    fingers.set(id, { x: p.x + nudge, y: p.y });
+    nudge = -nudge;
+    await dispatch("touchMove");
+    return settle(before, frame0);
   };
   // The DevTools touch events take the fingers still down: one left out of a move is lifted, and
   // an end lifts them all.
@@ -204,7 +214,7 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
     }
     // A step of the drag towards the target; the finger starts over when it nears an edge.
     let p = fingers.get(2);
-    const step = (err, g) => Math.max(-40, Math.min(40, -0.6 * err / g));
+    const step = (err, g) => Math.max(-100, Math.min(100, -0.6 * err / g));
     p = { x: p.x + step(right, gain.x), y: p.y + step(above, gain.y) };
     if (!inLook(p)) {
       await up(2);
