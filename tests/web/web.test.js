@@ -214,7 +214,7 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
     }
     // A step of the drag towards the target; the finger starts over when it nears an edge.
     let p = fingers.get(2);
-    const step = (err, g) => Math.max(-100, Math.min(100, -0.6 * err / g));
+    const step = (err, g) => Math.max(-40, Math.min(40, -0.6 * err / g));
     p = { x: p.x + step(right, gain.x), y: p.y + step(above, gain.y) };
     if (!inLook(p)) {
       await up(2);
