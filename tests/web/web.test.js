@@ -50,14 +50,7 @@ test.before(async () => {
   server = await serve();
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await Browser.launch({ width: W, height: H });
-  // The page counts the touch events it is handed and notes the game's frame at the last one,
-  // so the touch kill can wait until the game has stepped over each finger change.
-  await browser.send("Page.addScriptToEvaluateOnNewDocument", { source: `window.nfEnv = { NF_DPI: '64', NF_FIXED_DT: '1' };
-    window.nfTouchSeen = { n: 0, frame: -1 };
-    for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"])
-      window.addEventListener(type, () => {
-        window.nfTouchSeen = { n: window.nfTouchSeen.n + 1, frame: window.nfStatus ? JSON.parse(window.nfStatus).frame : -1 };
-      }, { capture: true, passive: true });` });
+  await browser.send("Page.addScriptToEvaluateOnNewDocument", { source: "window.nfEnv = { NF_DPI: '64', NF_FIXED_DT: '1' };" });
 });
 
 test.after(async () => {
@@ -123,42 +116,22 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
   const t0 = Date.now();
   const frame0 = (await browser.status()).frame;
   const fingers = new Map(); // id -> {x, y}
-  // The software-drawn page may make only a few frames a second, and chromium hands touches to
-  // the page at its frames. Each finger change waits until the page has had an event and the
-  // game has stepped a frame after it; false when none came (chromium leaves out a move that
-  // stays within a few pixels of where the finger went down).
-  const seen = async () => JSON.parse(await browser.eval("JSON.stringify([window.nfTouchSeen, JSON.parse(window.nfStatus).frame])"));
-  const dispatch = (type) => browser.touch(type, [...fingers].map(([id, p]) => ({ id, ...p })));
-  const settle = async (before, frame0) => {
-    for (;;) {
-      const [t, frame] = await seen();
-      if (t.n > before.n && frame > t.frame) return true;
-      if (frame > frame0 + 3) return false;
-      await sleep(5);
-    }
-  };
-  const send = async (type) => {
-    const [before, frame0] = await seen();
-    await dispatch(type);
-    return settle(before, frame0);
-  };
+  const send = (type) => browser.touch(type, [...fingers].map(([id, p]) => ({ id, ...p })));
   const down = async (id, p) => { fingers.set(id, { ...p }); await send("touchStart"); };
   // Headless chromium hands a finger's move to the page only when the next move comes in, so
-  // each move is followed at once by a one-pixel nudge that flushes it (and goes back the next
-  // time).
+  // each move is followed by a one-pixel nudge that flushes it (and goes back the next time).
   let nudge = 1;
   const move = async (id, p) => {
-    const [before, frame0] = await seen();
     fingers.set(id, { ...p });
-    await dispatch("touchMove");
+    await send("touchMove");
     fingers.set(id, { x: p.x + nudge, y: p.y });
     nudge = -nudge;
-    await dispatch("touchMove");
-    return settle(before, frame0);
+    await send("touchMove");
   };
   // The DevTools touch events take the fingers still down: one left out of a move is lifted, and
   // an end lifts them all.
   const up = async (id) => { fingers.delete(id); await send(fingers.size ? "touchMove" : "touchEnd"); };
+  // The page steps 1/60 s a frame (NF_FIXED_DT) however slowly it draws; wait for frames, not time.
   const frames = async (n) => {
     const until = (await browser.status()).frame + n;
     for (;;) {
@@ -176,19 +149,19 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
   // Forward: a finger on the stick's centre, then pushed up most of the ring's radius.
   const stick = { x: s.stick[0] * W, y: s.stick[1] * H }, forward = { x: stick.x, y: (s.stick[1] - 0.8 * s.stick[2]) * H };
   // How far the view turns per pixel of drag, measured with one drag each way once the mission's
-  // opening turn is over (and after a first move out of the few pixels around the finger's
-  // landing place, which chromium keeps from the page).
+  // opening turn is over (and after a first small move: the look area takes the finger's place
+  // from it).
   await frames(40);
   await down(2, look);
-  await move(2, { x: look.x + 24, y: look.y + 24 });
+  await frames(2);
+  await move(2, { x: look.x + 1, y: look.y + 1 });
   const gain = { x: 0, y: 0 };
   for (const axis of ["x", "y"]) {
-    const before = (await frames(1)).target;
+    const before = (await frames(4)).target;
     const p = fingers.get(2);
     await move(2, { ...p, [axis]: p[axis] + 40 });
-    const after = (await frames(1)).target;
-    const turn = axis === "x" ? after[0] - before[0] : after[1] - before[1];
-    gain[axis] = (((turn + 540) % 360) - 180) / 40; // a target behind the view wraps at 180
+    const after = (await frames(6)).target;
+    gain[axis] = (axis === "x" ? after[0] - before[0] : after[1] - before[1]) / 40;
   }
   if (!(Math.abs(gain.x) > 1e-3 && Math.abs(gain.y) > 1e-3)) {
     for (const id of [...fingers.keys()]) await up(id);
@@ -202,13 +175,14 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
     const walk = distance > 12 && Math.abs(right) < 20;
     if (walk && !walking) {
       await down(1, stick);
+      await frames(1);
       await move(1, forward);
     }
     if (!walk && walking) await up(1);
     walking = walk;
     if (Math.abs(right) < 2 && Math.abs(above) < 3 && distance < 25) {
       await down(3, { x: s.fire[0] * W, y: s.fire[1] * H });
-      await frames(1);
+      await frames(2);
       await up(3);
       ++shots;
     }
@@ -218,11 +192,12 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
     p = { x: p.x + step(right, gain.x), y: p.y + step(above, gain.y) };
     if (!inLook(p)) {
       await up(2);
+      await frames(1);
       await down(2, look);
     } else {
       await move(2, p);
     }
-    s = await frames(1);
+    s = await frames(2);
     if (!s.target) break;
   }
   } finally {
