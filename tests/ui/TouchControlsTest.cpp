@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace nf {
 namespace {
@@ -50,7 +51,7 @@ protected:
         foot.buttons = {Btn("Fire", "Fire", "", {-80, -80}), Btn("Jump", "Jump", "", {-80, -170}),
                         Btn("1", "", "1", {-170, -80})};
     }
-    void Frame(std::initializer_list<SDL_Event> events) {
+    void Frame(const std::vector<SDL_Event>& events) {
         input.BeginFrame();
         for (const SDL_Event& e : events)
             devices.HandleEvent(&e);
@@ -106,6 +107,39 @@ TEST_F(Touch, LookDragFeedsTheLookAxesForItsFrameOnly) {
     EXPECT_NEAR(input.GetAxis("Mouse X"), -10 * 0.2f, 1e-3f);
     EXPECT_FALSE(input.GetPointerButton(0)); // looking is not a pointer press
 }
+
+// A slow page hands the game a whole drag at once: the finger's landing, its moves and even its
+// lifting can all fall in one frame, and the look still turns by all of it.
+struct OneFrameDragCase {
+    const char* name;
+    std::vector<SDL_Event> events;
+    float mouseX, mouseY;
+};
+class OneFrameDrag : public Touch, public ::testing::WithParamInterface<OneFrameDragCase> {};
+
+TEST_P(OneFrameDrag, TurnsTheLook) {
+    const OneFrameDragCase& c = GetParam();
+    Frame({});
+    Frame(c.events);
+    EXPECT_NEAR(input.GetAxis("Mouse X"), c.mouseX, 1e-3f);
+    EXPECT_NEAR(input.GetAxis("Mouse Y"), c.mouseY, 1e-3f);
+    EXPECT_FALSE(input.GetPointerButton(0));
+    Frame({});
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0);
+}
+
+const Vec2 kLookAt{500, 200};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneFrameDrag,
+    ::testing::Values(
+        OneFrameDragCase{"down_and_move", {Down(1, kLookAt), Move(1, kLookAt + Vec2(40, 0))}, 8, 0},
+        OneFrameDragCase{"down_moves_and_up",
+                         {Down(1, kLookAt), Move(1, kLookAt + Vec2(20, -10)),
+                          Move(1, kLookAt + Vec2(40, -30)), Up(1, kLookAt + Vec2(40, -30))},
+                         8,
+                         6},
+        OneFrameDragCase{"down_and_up_elsewhere", {Down(1, kLookAt), Up(1, kLookAt + Vec2(0, 50))}, 0, -10}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Touch, ButtonsPressInTheirFrameAndATapInsideOneFrameStillCounts) {
     Frame({Down(1, fire)});
