@@ -183,6 +183,9 @@ float FadeOut(float age, float delay, float duration) {
     if (age <= delay) return 1;
     return duration > 0 ? Clamp01(1 - (age - delay) / duration) : 0;
 }
+float MaxAbs(Vec3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 float Clamp01(float v) {
     return Clamp(v, 0.0f, 1.0f);
 }

@@ -71,6 +71,7 @@ float SmoothStep(float from, float to, float t);
 // 1 up to `delay`, then down in a straight line to 0 over `duration` (0: at once). Marks fade so.
 float FadeOut(float age, float delay, float duration);
 bool Approximately(float a, float b);
+float MaxAbs(Vec3 v); // the largest of |x|, |y| and |z|: how a round shape's radius scales
 
 // Trigonometry in radians, the engine's own (Trig.cpp): the same bits with every compiler and C
 // library, so that a rotation is the same in the desktop and the browser build. Use these

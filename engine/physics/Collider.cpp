@@ -15,10 +15,6 @@ void Collider::RegisterType() {
 using namespace physics_detail;
 
 namespace {
-float MaxAbs(Vec3 v) {
-    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-
 Vec3 AxisOf(int dir) {
     return dir == 0 ? axis::right : dir == 2 ? axis::forward : axis::up;
 }

@@ -3,9 +3,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace nf {
 
 void SphereCollider::RegisterType() {
@@ -15,12 +12,6 @@ void SphereCollider::RegisterType() {
         .Field("center", &SphereCollider::center)
         .Field("radius", &SphereCollider::radius);
 }
-
-namespace {
-float LargestAbsAxis(Vec3 v) {
-    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-} // namespace
 
 ShapeDesc SphereCollider::Describe() const {
     ShapeDesc d;
@@ -32,7 +23,7 @@ ShapeDesc SphereCollider::Describe() const {
 
 Vec3 SphereCollider::ClosestPoint(Vec3 p) const {
     Vec3 c = object().Position() + Rotate(ShapeRotation(), center * object().LossyScale());
-    return PushToRadius(c, p, radius * LargestAbsAxis(object().LossyScale()));
+    return PushToRadius(c, p, radius * MaxAbs(object().LossyScale()));
 }
 
 } // namespace nf
