@@ -10,6 +10,7 @@
 #include "engine/ui/TouchControls.h"
 #include "game/conventions/Conventions.h"
 #include "game/enemies/ZombiesAi.h"
+#include "game/player/HealthScript.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,13 +45,24 @@ std::string TouchLayout(World& world) {
     return out;
 }
 
+std::string PlayerHealth(World& world) {
+    for (const HealthScript* h : world.FindObjectsOfType<HealthScript>())
+        return ",\"health\":" + std::to_string(h->hitPoints);
+    return {};
+}
+
 // The nearest standing zombie seen from the view: degrees right of and above its centre line
 // (the head, where there is one) and the distance, so that a test can aim the touch look at it
-// at any screen size.
+// at any screen size; and where the view looks.
 std::string Target(World& world) {
     const Camera* cam = Camera::Main(world);
     if (!cam) return {};
     const Vec3 eye = cam->object().Position();
+    // The view's own heading and pitch, for a test to measure how far a drag turns it: the
+    // target's angles alone mislead when it is behind the view, where pitching up raises it.
+    const Vec3 f = cam->object().Forward();
+    std::string out = ",\"view\":[" + std::to_string(Atan2(f.x, f.z) * kRad2Deg) + "," +
+                      std::to_string(Atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * kRad2Deg) + "]";
     const SceneObject* best = nullptr;
     float bestDistance = 0;
     for (ZombiesAi* z : world.FindObjectsOfType<ZombiesAi>()) {
@@ -58,13 +70,13 @@ std::string Target(World& world) {
         const float d = Distance(z->object().Position(), eye);
         if (!best || d < bestDistance) best = &z->object(), bestDistance = d;
     }
-    if (!best) return {};
+    if (!best) return out;
     const SceneObject* head = best->FindChild("Body/Head");
     const Vec3 aim = head ? head->Position() : best->Position() + axis::up * 1.5f;
     const Vec3 v = InverseTransformDirection(cam->object().Rotation(), aim - eye);
     const float right = Atan2(v.x, v.z) * kRad2Deg,
                 up = Atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z)) * kRad2Deg;
-    return ",\"target\":[" + std::to_string(right) + "," + std::to_string(up) + "," +
+    return out + ",\"target\":[" + std::to_string(right) + "," + std::to_string(up) + "," +
            std::to_string(bestDistance) + "]";
 }
 } // namespace
@@ -88,8 +100,8 @@ int RunWindowed(const RunOptions& o) {
                ",\"levelReached\":" + std::to_string(s.GetInt(key::LevelReached)) +
                ",\"selectedLevel\":" + std::to_string(s.GetInt(key::SelectedLevel)) +
                ",\"timeScale\":" + std::to_string(a.world().time().timeScale) +
-               ",\"errors\":" + std::to_string(a.world().log().ErrorCount()) + TouchLayout(a.world()) +
-               Target(a.world()) + "}";
+               ",\"errors\":" + std::to_string(a.world().log().ErrorCount()) + PlayerHealth(a.world()) +
+               TouchLayout(a.world()) + Target(a.world()) + "}";
     };
     return RunWebHost(std::move(app), std::move(host));
 }

@@ -68,8 +68,24 @@ EM_BOOL OnMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
     return EM_FALSE;
 }
 
+// A test may hold the game between frames (Module.nfGate) and hand it frames one at a time
+// (Module.nfFrames): the browser's events wait in the queue meanwhile, so a script's fingers land
+// in the frame it chose however slowly the software renderer draws.
+bool FrameHeld() {
+    return EM_ASM_INT({
+               if (!Module.nfGate) return 0;
+               if (!(Module.nfFrames > 0)) return 1;
+               --Module.nfFrames;
+               return 0;
+           }) != 0;
+}
+
 void Frame(void* user) {
     auto* g = static_cast<WebGame*>(user);
+    if (FrameHeld()) {
+        g->last = emscripten_get_now();
+        return;
+    }
     Application& app = *g->app;
     World& world = app.world();
     SDL_Event e;

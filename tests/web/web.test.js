@@ -50,7 +50,11 @@ test.before(async () => {
   server = await serve();
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await Browser.launch({ width: W, height: H });
-  await browser.send("Page.addScriptToEvaluateOnNewDocument", { source: "window.nfEnv = { NF_DPI: '64', NF_FIXED_DT: '1' };" });
+  // The page counts the touch events it is handed, so the touch kill can wait for each one.
+  await browser.send("Page.addScriptToEvaluateOnNewDocument", { source: `window.nfEnv = { NF_DPI: '64', NF_FIXED_DT: '1' };
+    window.nfTouchSeen = 0;
+    for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"])
+      window.addEventListener(type, () => ++window.nfTouchSeen, { capture: true, passive: true });` });
 });
 
 test.after(async () => {
@@ -112,36 +116,52 @@ test("a touch tap on the first mission button loads the mission", async () => {
 // turns the view onto the nearest one (the page's status line says where it is from the view's
 // centre, in degrees), and taps on Fire shoot once it is in the sights. The loop aims by what it
 // sees, so it works at the browser's own screen size and touch layout.
+// The test holds the game between frames and hands it frames itself (Module.nfGate): on two
+// cores the software-drawn page makes about four frames a second and a touch move reaches the
+// page at its next animation frame, so without the hold the fingers would land in frames nobody
+// chose. Held, the page idles at full rate and each finger change is in before the next frame.
 test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
   const t0 = Date.now();
+  const log = [];
+  await browser.eval("Module.nfFrames = 0; Module.nfGate = true");
   const frame0 = (await browser.status()).frame;
   const fingers = new Map(); // id -> {x, y}
-  const send = (type) => browser.touch(type, [...fingers].map(([id, p]) => ({ id, ...p })));
-  const down = async (id, p) => { fingers.set(id, { ...p }); await send("touchStart"); };
-  // Headless chromium hands a finger's move to the page only when the next move comes in, so
-  // each move is followed by a one-pixel nudge that flushes it (and goes back the next time).
-  let nudge = 1;
-  const move = async (id, p) => {
-    fingers.set(id, { ...p });
-    await send("touchMove");
-    fingers.set(id, { x: p.x + nudge, y: p.y });
-    nudge = -nudge;
-    await send("touchMove");
+  const seen = () => browser.eval("window.nfTouchSeen");
+  // Each finger change waits until the page has had its event (a move comes at the page's next
+  // animation frame); chromium keeps a move within a few pixels of where the finger went down from
+  // the page, so after a while it goes on without.
+  const dispatch = async (type) => {
+    const before = await seen();
+    await browser.touch(type, [...fingers].map(([id, p]) => ({ id, ...p })));
+    for (const until = Date.now() + 300; (await seen()) === before && Date.now() < until;) await sleep(5);
   };
-  // The DevTools touch events take the fingers still down: one left out of a move is lifted, and
-  // an end lifts them all.
-  const up = async (id) => { fingers.delete(id); await send(fingers.size ? "touchMove" : "touchEnd"); };
-  // The page steps 1/60 s a frame (NF_FIXED_DT) however slowly it draws; wait for frames, not time.
+  const down = async (id, p) => { fingers.set(id, { ...p }); await dispatch("touchStart"); };
+  const move = async (id, p) => { fingers.set(id, { ...p }); await dispatch("touchMove"); };
+  // DevTools lifts fingers only all at once, so lifting one lifts all and puts the others down
+  // again where they were (the stick's finger on the stick's centre first, then out to where it
+  // was, as the stick takes a finger's push from its centre).
+  const up = async (id) => {
+    fingers.delete(id);
+    await dispatch("touchEnd");
+    if (!fingers.size) return;
+    const held = fingers.get(1);
+    if (held) fingers.set(1, { ...stick });
+    await dispatch("touchStart");
+    if (held) await move(1, held);
+  };
+  // Hands the game n frames and waits until it has stepped them.
   const frames = async (n) => {
     const until = (await browser.status()).frame + n;
+    await browser.eval(`Module.nfFrames += ${n}`);
     for (;;) {
       const s = await browser.status();
       if (s.frame >= until) return s;
       await sleep(5);
     }
   };
+  const wrap = (degrees) => ((degrees + 540) % 360) - 180; // a target behind the view wraps at 180
   let s = await frames(2);
-  assert.ok(s.target && s.stick && s.fire && s.look, "no zombie to aim at, or no stick and Fire: " + JSON.stringify(s));
+  assert.ok(s.target && s.view && s.stick && s.fire && s.look, "no zombie to aim at, or no stick and Fire: " + JSON.stringify(s));
   // The look drag starts in the middle of its area and starts over near the area's edges.
   const [lx, ly, lw, lh] = s.look;
   const look = { x: (lx + lw / 2) * W, y: (ly + lh / 2) * H };
@@ -149,59 +169,69 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
   // Forward: a finger on the stick's centre, then pushed up most of the ring's radius.
   const stick = { x: s.stick[0] * W, y: s.stick[1] * H }, forward = { x: stick.x, y: (s.stick[1] - 0.8 * s.stick[2]) * H };
   // How far the view turns per pixel of drag, measured with one drag each way once the mission's
-  // opening turn is over (and after a first small move: the look area takes the finger's place
-  // from it).
+  // opening turn is over (and after a first move out of the few pixels around the finger's
+  // landing place, which chromium keeps from the page).
   await frames(40);
   await down(2, look);
-  await frames(2);
-  await move(2, { x: look.x + 1, y: look.y + 1 });
+  await frames(1);
+  await move(2, { x: look.x + 24, y: look.y + 24 });
   const gain = { x: 0, y: 0 };
+  // Measured on the view's heading and pitch (degrees right and up per pixel).
   for (const axis of ["x", "y"]) {
-    const before = (await frames(4)).target;
+    const before = (await frames(2)).view;
     const p = fingers.get(2);
     await move(2, { ...p, [axis]: p[axis] + 40 });
-    const after = (await frames(6)).target;
-    gain[axis] = (axis === "x" ? after[0] - before[0] : after[1] - before[1]) / 40;
+    const after = (await frames(2)).view;
+    gain[axis] = wrap(axis === "x" ? after[0] - before[0] : after[1] - before[1]) / 40;
   }
+  log.push(`gain ${JSON.stringify(gain)}`);
   if (!(Math.abs(gain.x) > 1e-3 && Math.abs(gain.y) > 1e-3)) {
-    for (const id of [...fingers.keys()]) await up(id);
+    fingers.clear();
+    await dispatch("touchEnd");
     assert.fail(`the look drag does not turn the view (degrees per pixel ${JSON.stringify(gain)})`);
   }
   let walking = false, shots = 0;
   try {
-  while (s.kills < 1 && s.frame - frame0 < 60 * 60) {
-    const [right, above, distance] = s.target;
-    // Walk up to a zombie that is far or out of sight; stand and shoot when it is close.
-    const walk = distance > 12 && Math.abs(right) < 20;
-    if (walk && !walking) {
-      await down(1, stick);
-      await frames(1);
-      await move(1, forward);
+    while (s.kills < 1 && s.frame - frame0 < 60 * 60 && s.health > 0) {
+      const [right, above, distance] = s.target;
+      log.push(`frame ${s.frame - frame0} target ${s.target.map((v) => v.toFixed(2))} health ${s.health}`);
+      // Walk up to a zombie that is far or out of sight; stand and shoot when it is close.
+      const walk = distance > 12 && Math.abs(right) < 20;
+      if (walk && !walking) {
+        await down(1, stick);
+        await frames(1);
+        await move(1, forward);
+      }
+      if (!walk && walking) await up(1);
+      walking = walk;
+      if (Math.abs(right) < 2 && Math.abs(above) < 3 && distance < 25) {
+        await down(3, { x: s.fire[0] * W, y: s.fire[1] * H });
+        await frames(1);
+        await up(3);
+        ++shots;
+        log.push("fire");
+      }
+      // A step of the drag towards the target; the finger starts over when it nears an edge.
+      let p = fingers.get(2);
+      const step = (err, g) => Math.max(-90, Math.min(90, 0.6 * err / g));
+      p = { x: p.x + step(wrap(right), gain.x), y: p.y + step(above, gain.y) };
+      if (!inLook(p)) {
+        await up(2);
+        await frames(1);
+        await down(2, look);
+      } else {
+        await move(2, p);
+      }
+      s = await frames(2);
+      if (!s.target) break;
     }
-    if (!walk && walking) await up(1);
-    walking = walk;
-    if (Math.abs(right) < 2 && Math.abs(above) < 3 && distance < 25) {
-      await down(3, { x: s.fire[0] * W, y: s.fire[1] * H });
-      await frames(2);
-      await up(3);
-      ++shots;
-    }
-    // A step of the drag towards the target; the finger starts over when it nears an edge.
-    let p = fingers.get(2);
-    const step = (err, g) => Math.max(-40, Math.min(40, -0.6 * err / g));
-    p = { x: p.x + step(right, gain.x), y: p.y + step(above, gain.y) };
-    if (!inLook(p)) {
-      await up(2);
-      await frames(1);
-      await down(2, look);
-    } else {
-      await move(2, p);
-    }
-    s = await frames(2);
-    if (!s.target) break;
-  }
   } finally {
-    for (const id of [...fingers.keys()]) await up(id);
+    if (fingers.size) {
+      fingers.clear();
+      await dispatch("touchEnd");
+    }
+    await browser.eval("Module.nfGate = false");
+    if (process.env.NF_WEB_LOG) fs.writeFileSync(process.env.NF_WEB_LOG, log.join("\n") + "\n");
   }
   await saveShot("web-mission.png");
   started.frames = s.frame - frame0;
