@@ -153,10 +153,10 @@ test("a touch sequence (stick, look drag, Fire) kills a zombie", async () => {
   const frames = async (n) => {
     const until = (await browser.status()).frame + n;
     await browser.eval(`Module.nfFrames += ${n}`);
-    for (;;) {
+    for (const give = Date.now() + 60000; ; await sleep(5)) {
       const s = await browser.status();
       if (s.frame >= until) return s;
-      await sleep(5);
+      if (Date.now() > give) assert.fail(`the page stopped at frame ${s.frame} (waiting for ${until})`);
     }
   };
   const wrap = (degrees) => ((degrees + 540) % 360) - 180; // a target behind the view wraps at 180
