@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/TextMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,16 +75,25 @@ void TouchControls::OnDisable() {
     toggled_.assign(buttons.size(), 0);
 }
 
-float TouchControls::Unit() const {
+float TouchControls::PhysicalUnit() const {
     if (millimetres) return world().screen().UnitsPerMm();
     const float h = ScreenSize(world()).y;
     return referenceHeight > 0 && std::isfinite(referenceHeight) ? h / referenceHeight : 1.0f;
 }
 
+float TouchControls::Unit() const {
+    return FitLabels().unit;
+}
+
+int TouchControls::LabelSize() const {
+    return FitLabels().labelSize;
+}
+
 GuiRect TouchControls::SafeRect() const {
     const Vec2 s = ScreenSize(world());
-    const float inset =
-        std::isfinite(safeInset) ? std::clamp(safeInset * Unit(), 0.0f, std::min(s.x, s.y) * 0.25f) : 0;
+    const float inset = std::isfinite(safeInset)
+                            ? std::clamp(safeInset * PhysicalUnit(), 0.0f, std::min(s.x, s.y) * 0.25f)
+                            : 0;
     return {inset, inset, s.x - 2 * inset, s.y - 2 * inset};
 }
 
@@ -155,6 +165,63 @@ GuiRect TouchControls::LookRect() const {
     return Fraction(ScreenSize(world()), a);
 }
 
+namespace {
+constexpr float kLabelSize = 20;           // units of a 600-line screen, as the HUD's texts
+constexpr float kSmallestLabelPixels = 16; // window pixels: the smallest baked font, drawn sharp
+constexpr float kLabelFill = 0.9f;         // of a round button's radius, for a label's corners
+constexpr float kMostGrowth = 4;           // a set never grows past this for a label
+
+// Half the diagonal of a label's text box: a round button of this radius just holds it.
+float LabelReach(std::string_view label, int size, float pixelsPerUnit) {
+    const Vec2 t = MeasureText(label, float(size), pixelsPerUnit);
+    return 0.5f * std::sqrt(t.x * t.x + t.y * t.y);
+}
+} // namespace
+
+TouchControls::Fit TouchControls::FitLabels() const {
+    const float base = PhysicalUnit();
+    const float k = TextPixelsPerUnit(world().screen());
+    const float lines = millimetres ? ScreenSize(world()).y / 600.0f : base; // labels follow the screen
+    Fit fit;
+    fit.unit = base;
+    fit.labelSize = std::max(8, int(std::lround(kLabelSize * lines)));
+    fit.smallestLabel = std::clamp(int(std::ceil(kSmallestLabelPixels / k)), 1, fit.labelSize);
+    // The set's label size goes by each button as the scene sized it, or larger where the player
+    // made it larger; a button the player made smaller shrinks its own label (LabelSize(i)).
+    // `need` is how many times larger the set would have to be for every label to fit.
+    auto need = [&](int size) {
+        float most = 0;
+        for (const TouchButton& b : buttons) {
+            if (b.label.empty() || !(b.size > 0) || !std::isfinite(b.size)) continue;
+            const float room = kLabelFill * 0.5f * b.size * base * std::max(1.0f, SizeOf(world(), b.label));
+            most = std::max(most, LabelReach(b.label, size, k) / room);
+        }
+        return most;
+    };
+    float n = need(fit.labelSize);
+    if (n <= 1) return fit;
+    // Text widths grow with the size, so one guess lands within a step or two.
+    fit.labelSize = std::max(fit.smallestLabel, int(std::floor(float(fit.labelSize) / n)));
+    while ((n = need(fit.labelSize)) > 1 && fit.labelSize > fit.smallestLabel)
+        --fit.labelSize;
+    if (n > 1 && millimetres) fit.unit = base * std::min(n, kMostGrowth);
+    return fit;
+}
+
+int TouchControls::LabelSize(size_t i) const {
+    const Fit fit = FitLabels();
+    if (i >= buttons.size()) return fit.labelSize;
+    const TouchButton& b = buttons[i];
+    const float factor = SizeOf(world(), b.label);
+    if (factor >= 1 || b.label.empty()) return fit.labelSize;
+    const float k = TextPixelsPerUnit(world().screen());
+    const float room = kLabelFill * 0.5f * b.size * fit.unit * factor;
+    int size = fit.labelSize;
+    while (size > fit.smallestLabel && LabelReach(b.label, size, k) > room)
+        --size;
+    return size;
+}
+
 GuiRect TouchControls::ButtonRect(size_t i) const {
     if (i >= buttons.size()) return {};
     const TouchButton& b = buttons[i];
@@ -183,11 +250,9 @@ void TouchControls::OnGUI() {
     Gui& g = Gui::Of(world());
     const float savedDepth = g.depth;
     g.depth = guiDepth;
-    const float u = millimetres ? ScreenSize(world()).y / 600.0f : Unit(); // labels follow the screen
     GuiStyle style = g.skin().box;
     style.alignment = TextAnchor::MiddleCenter;
     style.richText = false;
-    style.fontSize = std::max(8, int(std::lround(20 * u)));
     const float opacity = std::max(0.0f, TouchService::Of(world()).opacity);
     const Color color(Vec3(this->color), std::min(1.0f, this->color.w * opacity));
     const Color bright(Vec3(color), std::min(1.0f, color.w * 2));
@@ -212,6 +277,7 @@ void TouchControls::OnGUI() {
         style.background.w =
             std::min(1.0f, style.background.w * TouchService::Of(world()).LayoutOf(buttons[i].label).opacity);
         style.rounding = r.width * 0.5f;
+        style.fontSize = LabelSize(i);
         g.Box(r, buttons[i].label, style);
     }
     g.depth = savedDepth;
@@ -449,7 +515,7 @@ void TouchService::BeginFrame() {
         }
         if (s->look) {
             // Per millimetre on a millimetre layout, so a drag turns as far on every screen.
-            const Vec2 d = s->lookDrag_ / s->Unit() * s->lookSensitivity * lookScale;
+            const Vec2 d = s->lookDrag_ / s->PhysicalUnit() * s->lookSensitivity * lookScale;
             values[s->lookXAxis] += d.x;
             values[s->lookYAxis] -= d.y; // dragging up looks up
         }
