@@ -167,9 +167,10 @@ GuiRect TouchControls::LookRect() const {
 
 namespace {
 constexpr float kLabelSize = 20;           // units of a 600-line screen, as the HUD's texts
+constexpr float kLabelMm = 2.4f;           // a millimetre set's labels: "Crouch" fits 9.5 mm
 constexpr float kSmallestLabelPixels = 16; // window pixels: the smallest baked font, drawn sharp
 constexpr float kLabelFill = 0.9f;         // of a round button's radius, for a label's corners
-constexpr float kMostGrowth = 4;           // a set never grows past this for a label
+constexpr float kMostGrowth = 4;           // a set never grows past this for its labels
 
 // Half the diagonal of a label's text box: a round button of this radius just holds it.
 float LabelReach(std::string_view label, int size, float pixelsPerUnit) {
@@ -181,30 +182,31 @@ float LabelReach(std::string_view label, int size, float pixelsPerUnit) {
 TouchControls::Fit TouchControls::FitLabels() const {
     const float base = PhysicalUnit();
     const float k = TextPixelsPerUnit(world().screen());
-    const float lines = millimetres ? ScreenSize(world()).y / 600.0f : base; // labels follow the screen
     Fit fit;
     fit.unit = base;
-    fit.labelSize = std::max(8, int(std::lround(kLabelSize * lines)));
-    fit.smallestLabel = std::clamp(int(std::ceil(kSmallestLabelPixels / k)), 1, fit.labelSize);
-    // The set's label size goes by each button as the scene sized it, or larger where the player
-    // made it larger; a button the player made smaller shrinks its own label (LabelSize(i)).
-    // `need` is how many times larger the set would have to be for every label to fit.
-    auto need = [&](int size) {
-        float most = 0;
+    const int screenSize =
+        std::max(8, int(std::lround(kLabelSize * (millimetres ? ScreenSize(world()).y / 600.0f : base))));
+    fit.smallestLabel = std::clamp(int(std::ceil(kSmallestLabelPixels / k)), 1, screenSize);
+    fit.labelSize = screenSize;
+    if (millimetres) {
+        // Labels of a size on the display, as the buttons; where that would not read, every
+        // millimetre set grows alike, so sets shown together keep their places to each other.
+        const float wanted = kLabelMm * base;
+        fit.labelSize = std::clamp(int(std::floor(wanted + 1e-3f)), fit.smallestLabel, screenSize);
+        if (wanted < float(fit.smallestLabel))
+            fit.unit = base * std::min(float(fit.smallestLabel) / wanted, kMostGrowth);
+    }
+    // Labels longer than the buttons were made for come out smaller. The set's size goes by the
+    // buttons as the scene sized them; one the player made smaller shrinks its own label only.
+    auto fits = [&](int size) {
         for (const TouchButton& b : buttons) {
             if (b.label.empty() || !(b.size > 0) || !std::isfinite(b.size)) continue;
-            const float room = kLabelFill * 0.5f * b.size * base * std::max(1.0f, SizeOf(world(), b.label));
-            most = std::max(most, LabelReach(b.label, size, k) / room);
+            if (LabelReach(b.label, size, k) > kLabelFill * 0.5f * b.size * fit.unit) return false;
         }
-        return most;
+        return true;
     };
-    float n = need(fit.labelSize);
-    if (n <= 1) return fit;
-    // Text widths grow with the size, so one guess lands within a step or two.
-    fit.labelSize = std::max(fit.smallestLabel, int(std::floor(float(fit.labelSize) / n)));
-    while ((n = need(fit.labelSize)) > 1 && fit.labelSize > fit.smallestLabel)
+    while (fit.labelSize > fit.smallestLabel && !fits(fit.labelSize))
         --fit.labelSize;
-    if (n > 1 && millimetres) fit.unit = base * std::min(n, kMostGrowth);
     return fit;
 }
 
