@@ -211,32 +211,43 @@ TouchControls::Fit TouchControls::FitLabels() const {
 }
 
 int TouchControls::LabelSize(size_t i) const {
-    const Fit fit = FitLabels();
+    return LabelSize(i, FitLabels());
+}
+
+int TouchControls::LabelSize(size_t i, const Fit& fit) const {
     if (i >= buttons.size()) return fit.labelSize;
     const TouchButton& b = buttons[i];
     const float factor = SizeOf(world(), b.label);
     if (factor >= 1 || b.label.empty()) return fit.labelSize;
+    // The player's choice: a smaller label, down to half the size that reads well, keeps the
+    // text off the buttons around.
     const float k = TextPixelsPerUnit(world().screen());
     const float room = kLabelFill * 0.5f * b.size * fit.unit * factor;
+    const int smallest = std::max(1, fit.smallestLabel / 2);
     int size = fit.labelSize;
-    while (size > fit.smallestLabel && LabelReach(b.label, size, k) > room)
+    while (size > smallest && LabelReach(b.label, size, k) > room)
         --size;
     return size;
 }
 
 GuiRect TouchControls::ButtonRect(size_t i) const {
+    return ButtonRect(i, FitLabels());
+}
+
+GuiRect TouchControls::ButtonRect(size_t i, const Fit& fit) const {
     if (i >= buttons.size()) return {};
     const TouchButton& b = buttons[i];
-    const Vec2 c = Placed(world(), SafeRect(), b.anchor, b.position * Unit(), b.offset, b.label);
-    const float side = std::max(1.0f, b.size * Unit() * SizeOf(world(), b.label));
+    const Vec2 c = Placed(world(), SafeRect(), b.anchor, b.position * fit.unit, b.offset, b.label);
+    const float side = std::max(1.0f, b.size * fit.unit * SizeOf(world(), b.label));
     return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
 }
 
 std::vector<GuiRect> TouchControls::ControlRects() const {
     std::vector<GuiRect> out;
     if (stick) out.push_back(StickRect());
+    const Fit fit = FitLabels();
     for (size_t i = 0; i < buttons.size(); ++i)
-        out.push_back(ButtonRect(i));
+        out.push_back(ButtonRect(i, fit));
     return out;
 }
 
@@ -273,13 +284,14 @@ void TouchControls::OnGUI() {
         style.rounding = k * 0.5f;
         g.Box({knob.x - k * 0.5f, knob.y - k * 0.5f, k, k}, "", style);
     }
+    const Fit fit = FitLabels();
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const GuiRect r = ButtonRect(i);
+        const GuiRect r = ButtonRect(i, fit);
         style.background = ButtonHeld(i) ? bright : color;
         style.background.w =
             std::min(1.0f, style.background.w * TouchService::Of(world()).LayoutOf(buttons[i].label).opacity);
         style.rounding = r.width * 0.5f;
-        style.fontSize = LabelSize(i);
+        style.fontSize = LabelSize(i, fit);
         g.Box(r, buttons[i].label, style);
     }
     g.depth = savedDepth;
@@ -399,8 +411,9 @@ void TouchService::Down(int64_t id, Vec2 at, Input& in) {
         if (!s.Shown()) continue;
         s.held_.resize(s.buttons.size()); // the list may have changed since OnEnable
         s.toggled_.resize(s.buttons.size());
+        const TouchControls::Fit fit = s.FitLabels();
         for (size_t i = 0; i < s.buttons.size(); ++i) {
-            if (!s.ButtonRect(i).Contains(at)) continue;
+            if (!s.ButtonRect(i, fit).Contains(at)) continue;
             f = {Target::Button, &s, i, at};
             ++s.held_[i];
             if (s.buttons[i].toggle) {

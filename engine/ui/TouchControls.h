@@ -129,6 +129,8 @@ private:
         int smallestLabel = 8; // the size that still reads on this screen
     };
     Fit FitLabels() const;
+    GuiRect ButtonRect(size_t i, const Fit& fit) const;
+    int LabelSize(size_t i, const Fit& fit) const;
     Vec2 stickValue_{0};
     Vec2 stickCenter_{0}; // a floating stick's centre while held
     bool stickHeld_ = false;

@@ -169,6 +169,32 @@ TEST_P(TouchLabels, FitTheirButtonsAndNoControlsOverlap) {
     }
 }
 
+// A player's layout makes some buttons smaller and some larger: each label still fits its
+// own button, and the others keep the set's size.
+TEST_P(TouchLabels, FitButtonsThePlayerResized) {
+    UseScreen();
+    SceneObject* o = Spawn("templates/flow/touch_controls.json");
+    ASSERT_NE(o, nullptr);
+    const auto* set = o->GetComponent<TouchControls>();
+    Frames(1);
+    const int shipped = set->LabelSize();
+    TouchService& touch = TouchService::Of(world());
+    touch.layout["Crouch"].size = 0.5f; // the editor's smallest
+    touch.layout["Reload"].size = 0.7f;
+    touch.layout["Fire"].size = 2.5f; // and its largest
+    Frames(1);
+    EXPECT_EQ(set->LabelSize(), shipped);
+    for (size_t i = 0; i < set->buttons.size(); ++i) {
+        const std::string& label = set->buttons[i].label;
+        const GuiDraw* d = DrawOf(world(), label, set->ButtonRect(i));
+        ASSERT_NE(d, nullptr) << label;
+        ExpectLabelInside(world(), *d, label);
+        if (label != "Crouch" && label != "Reload") {
+            EXPECT_EQ(d->style.fontSize, shipped) << label;
+        }
+    }
+}
+
 // The layout editor over the main menu shows the shipped set as a preview, labels and all.
 TEST_P(TouchLabels, FitInTheLayoutEditorsPreview) {
     UseScreen();
