@@ -15,10 +15,11 @@
 // (`millimetres`, with Screen::UnitsPerMm), placed from an anchor given as a fraction of the
 // screen inside the safe-area inset, from the top-left (0, 1 is the bottom-left corner), plus
 // an offset in GUI units.
-// Labels share one size per set: the screen's (20 units on 600 lines), smaller where a button
-// is too small for it, down to the smallest that reads (a number of window pixels). Where even
-// that does not fit, as at a low density, a millimetre set grows as a whole until it does, so
-// the controls keep their places relative to each other and none comes to cover another.
+// Labels share one size per set: on a millimetre set a size on the display, never under the
+// smallest that reads (16 window pixels) nor over the screen's own (20 units on 600 lines);
+// where the display's size would not read (a low density), every millimetre set grows by the
+// same factor, so sets shown together keep their places to each other. A label still too wide
+// for its round button comes out smaller.
 //
 // A finger belongs to what it went down on until it comes up: buttons first, then the buttons
 // the GUI drew in the last pass (pause, resume ...), then the stick, then the look area. A
