@@ -196,8 +196,10 @@ TouchControls::Fit TouchControls::FitLabels() const {
         if (wanted < float(fit.smallestLabel))
             fit.unit = base * std::min(float(fit.smallestLabel) / wanted, kMostGrowth);
     }
-    // Labels longer than the buttons were made for come out smaller. The set's size goes by the
-    // buttons as the scene sized them; one the player made smaller shrinks its own label only.
+    // Labels longer than the buttons were made for come out smaller, below the size that reads
+    // well if need be (and where the set could not grow enough): inside their buttons still. The
+    // set's size goes by the buttons as the scene sized them; one the player made smaller
+    // shrinks its own label only.
     auto fits = [&](int size) {
         for (const TouchButton& b : buttons) {
             if (b.label.empty() || !(b.size > 0) || !std::isfinite(b.size)) continue;
@@ -205,7 +207,7 @@ TouchControls::Fit TouchControls::FitLabels() const {
         }
         return true;
     };
-    while (fit.labelSize > fit.smallestLabel && !fits(fit.labelSize))
+    while (fit.labelSize > std::max(1, fit.smallestLabel / 2) && !fits(fit.labelSize))
         --fit.labelSize;
     return fit;
 }
@@ -219,8 +221,8 @@ int TouchControls::LabelSize(size_t i, const Fit& fit) const {
     const TouchButton& b = buttons[i];
     const float factor = SizeOf(world(), b.label);
     if (factor >= 1 || b.label.empty()) return fit.labelSize;
-    // The player's choice: a smaller label, down to half the size that reads well, keeps the
-    // text off the buttons around.
+    // The player's choice: a smaller label, down to half the size that reads well as above,
+    // keeps the text off the buttons around.
     const float k = TextPixelsPerUnit(world().screen());
     const float room = kLabelFill * 0.5f * b.size * fit.unit * factor;
     const int smallest = std::max(1, fit.smallestLabel / 2);

@@ -28,7 +28,10 @@ const ScreenCase kScreens[] = {
     {"phone_480dpi", 2400, 1080, 480},        {"phone_400dpi", 2400, 1080, 400},
     {"phone_unknown_density", 2400, 1080, 0}, {"tablet_264dpi", 2048, 1536, 264},
     {"desktop_touch_96dpi", 1920, 1080, 96},  {"small_view_64dpi", 1280, 720, 64},
+    {"small_window_96dpi", 800, 480, 96},
 };
+// The lowest density the game takes: the set grows no more than 4 times, its labels shrink.
+const ScreenCase kLowestDensity[] = {{"projector_30dpi", 1280, 720, 30}};
 
 // The objects of a shipped file that carry a touch set, switched on, as scene text.
 std::string TouchObjectsOf(const std::string& file) {
@@ -171,7 +174,9 @@ TEST_P(TouchLabels, FitTheirButtonsAndNoControlsOverlap) {
 
 // A player's layout makes some buttons smaller and some larger: each label still fits its
 // own button, and the others keep the set's size.
-TEST_P(TouchLabels, FitButtonsThePlayerResized) {
+class PlayerResized : public TouchLabels {};
+
+TEST_P(PlayerResized, ButtonsKeepTheirLabelsInside) {
     UseScreen();
     SceneObject* o = Spawn("templates/flow/touch_controls.json");
     ASSERT_NE(o, nullptr);
@@ -221,8 +226,10 @@ TEST_P(TouchLabels, FitInTheLayoutEditorsPreview) {
     EXPECT_EQ(log().ErrorCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TouchLabels, ::testing::ValuesIn(kScreens),
-                         [](const auto& p) { return std::string(p.param.name); });
+const auto kCaseName = [](const auto& p) { return std::string(p.param.name); };
+INSTANTIATE_TEST_SUITE_P(Screens, TouchLabels, ::testing::ValuesIn(kScreens), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Lowest, TouchLabels, ::testing::ValuesIn(kLowestDensity), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Screens, PlayerResized, ::testing::ValuesIn(kScreens), kCaseName);
 
 } // namespace
 } // namespace nf::testing
