@@ -2,6 +2,7 @@
 
 #include "engine/render/GlApi.h"
 #include "engine/scene/AssetCache.h"
+#include "engine/ui/GuiFonts.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -9,7 +10,6 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -17,8 +17,6 @@
 
 namespace nf {
 namespace {
-
-constexpr std::array<float, 3> kFontSizes = {16, 32, 64};
 
 struct Texture {
     GLuint id = 0;
@@ -29,8 +27,7 @@ struct Texture {
 struct GlState {
     ImGuiContext* imgui = nullptr;
     ImFontAtlas atlas;
-    std::array<ImFont*, kFontSizes.size()> regular{};
-    std::array<ImFont*, kFontSizes.size()> bold{};
+    GuiFontSet fonts;
     std::unordered_map<std::string, Texture> textures;
 };
 
@@ -45,20 +42,7 @@ GlState& StateFor(void* glContext, Log& log) {
     auto it = states.find(glContext);
     if (it != states.end()) return *it->second;
     auto* s = new GlState();
-    // The fonts ship with the content, so an installed game needs no system font package.
-    const std::filesystem::path fontDir = ContentRoot() / "fonts";
-    const std::string regular = (fontDir / "DejaVuSans.ttf").string();
-    const std::string bold = (fontDir / "DejaVuSans-Bold.ttf").string();
-    const bool haveFonts =
-        std::filesystem::is_regular_file(regular) && std::filesystem::is_regular_file(bold);
-    if (!haveFonts) log.Error("GUI: fonts missing in " + fontDir.string() + ", using the built-in font");
-    for (size_t i = 0; i < kFontSizes.size(); ++i) {
-        ImFontConfig cfg;
-        cfg.SizePixels = kFontSizes[i];
-        s->regular[i] = haveFonts ? s->atlas.AddFontFromFileTTF(regular.c_str(), kFontSizes[i])
-                                  : s->atlas.AddFontDefault(&cfg);
-        s->bold[i] = haveFonts ? s->atlas.AddFontFromFileTTF(bold.c_str(), kFontSizes[i]) : s->regular[i];
-    }
+    s->fonts = AddGuiFonts(s->atlas, &log);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     s->imgui = ImGui::CreateContext(&s->atlas);
     ImGui::SetCurrentContext(s->imgui);
@@ -69,13 +53,6 @@ GlState& StateFor(void* glContext, Log& log) {
     ImGui::SetCurrentContext(previous);
     states.emplace(glContext, s);
     return *s;
-}
-
-ImFont* FontFor(const GlState& s, float size, bool bold) {
-    size_t i = 0;
-    while (i + 1 < kFontSizes.size() && kFontSizes[i] < size)
-        ++i;
-    return bold ? s.bold[i] : s.regular[i];
 }
 
 GLuint TextureFor(GlState& s, const std::string& path, Log& log) {
@@ -110,17 +87,6 @@ ImU32 ToImColor(Color c) {
     return IM_COL32(byte(c.x), byte(c.y), byte(c.z), byte(c.w));
 }
 
-struct Piece {
-    const TextRun* run;
-    size_t begin, end; // byte range of run->text
-    ImFont* font;
-    float width;
-};
-struct Line {
-    std::vector<Piece> pieces;
-    float width = 0, height = 0;
-};
-
 // Draws in window pixels: rectangles and font sizes in GUI units times k.
 void DrawText(ImDrawList& dl, const GlState& s, const GuiDraw& unscaled, float k) {
     if (unscaled.runs.empty()) return;
@@ -128,37 +94,18 @@ void DrawText(ImDrawList& dl, const GlState& s, const GuiDraw& unscaled, float k
     d.rect = {d.rect.x * k, d.rect.y * k, d.rect.width * k, d.rect.height * k};
     for (TextRun& run : d.runs)
         run.size *= k;
-    std::vector<Line> lines(1);
-    for (const TextRun& run : d.runs) {
-        ImFont* font = FontFor(s, run.size, run.bold);
-        size_t start = 0;
-        while (start <= run.text.size()) {
-            size_t nl = run.text.find('\n', start);
-            size_t stop = nl == std::string::npos ? run.text.size() : nl;
-            const char* b = run.text.data() + start;
-            const float w = font->CalcTextSizeA(run.size, 1e9f, 0, b, run.text.data() + stop).x;
-            Line& line = lines.back();
-            line.pieces.push_back({&run, start, stop, font, w});
-            line.width += w;
-            line.height = std::max(line.height, run.size);
-            if (nl == std::string::npos) break;
-            lines.emplace_back();
-            start = nl + 1;
-        }
-    }
+    const std::vector<GuiTextLine> lines = LayOutText(d.runs, s.fonts);
     float total = 0;
-    for (Line& l : lines) {
-        if (l.height == 0) l.height = d.runs.front().size;
+    for (const GuiTextLine& l : lines)
         total += l.height;
-    }
     const int a = int(d.style.alignment);
     const int column = a % 3, row = a / 3;
     float y = d.rect.y + (row == 0 ? 0 : row == 1 ? (d.rect.height - total) * 0.5f : d.rect.height - total);
-    for (const Line& l : lines) {
+    for (const GuiTextLine& l : lines) {
         float x = d.rect.x + (column == 0   ? 0
                               : column == 1 ? (d.rect.width - l.width) * 0.5f
                                             : d.rect.width - l.width);
-        for (const Piece& p : l.pieces) {
+        for (const GuiTextPiece& p : l.pieces) {
             const char* b = p.run->text.data() + p.begin;
             dl.AddText(p.font, p.run->size, ImVec2(x, y + (l.height - p.run->size)), ToImColor(p.run->color),
                        b, p.run->text.data() + p.end);

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/TextMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,16 +75,25 @@ void TouchControls::OnDisable() {
     toggled_.assign(buttons.size(), 0);
 }
 
-float TouchControls::Unit() const {
+float TouchControls::PhysicalUnit() const {
     if (millimetres) return world().screen().UnitsPerMm();
     const float h = ScreenSize(world()).y;
     return referenceHeight > 0 && std::isfinite(referenceHeight) ? h / referenceHeight : 1.0f;
 }
 
+float TouchControls::Unit() const {
+    return FitLabels().unit;
+}
+
+int TouchControls::LabelSize() const {
+    return FitLabels().labelSize;
+}
+
 GuiRect TouchControls::SafeRect() const {
     const Vec2 s = ScreenSize(world());
-    const float inset =
-        std::isfinite(safeInset) ? std::clamp(safeInset * Unit(), 0.0f, std::min(s.x, s.y) * 0.25f) : 0;
+    const float inset = std::isfinite(safeInset)
+                            ? std::clamp(safeInset * PhysicalUnit(), 0.0f, std::min(s.x, s.y) * 0.25f)
+                            : 0;
     return {inset, inset, s.x - 2 * inset, s.y - 2 * inset};
 }
 
@@ -155,19 +165,91 @@ GuiRect TouchControls::LookRect() const {
     return Fraction(ScreenSize(world()), a);
 }
 
+namespace {
+constexpr float kLabelSize = 20;           // units of a 600-line screen, as the HUD's texts
+constexpr float kLabelMm = 2.4f;           // a millimetre set's labels: "Crouch" fits 9.5 mm
+constexpr float kSmallestLabelPixels = 16; // window pixels: the smallest baked font, drawn sharp
+constexpr float kLabelFill = 0.9f;         // of a round button's radius, for a label's corners
+constexpr float kMostGrowth = 4;           // a set never grows past this for its labels
+
+// Half the diagonal of a label's text box: a round button of this radius just holds it.
+float LabelReach(std::string_view label, int size, float pixelsPerUnit) {
+    const Vec2 t = MeasureText(label, float(size), pixelsPerUnit);
+    return 0.5f * std::sqrt(t.x * t.x + t.y * t.y);
+}
+} // namespace
+
+TouchControls::Fit TouchControls::FitLabels() const {
+    const float base = PhysicalUnit();
+    const float k = TextPixelsPerUnit(world().screen());
+    Fit fit;
+    fit.unit = base;
+    const int screenSize =
+        std::max(8, int(std::lround(kLabelSize * (millimetres ? ScreenSize(world()).y / 600.0f : base))));
+    fit.smallestLabel = std::clamp(int(std::ceil(kSmallestLabelPixels / k)), 1, screenSize);
+    fit.labelSize = screenSize;
+    if (millimetres) {
+        // Labels of a size on the display, as the buttons; where that would not read, every
+        // millimetre set grows alike, so sets shown together keep their places to each other.
+        const float wanted = kLabelMm * base;
+        fit.labelSize = std::clamp(int(std::floor(wanted + 1e-3f)), fit.smallestLabel, screenSize);
+        if (wanted < float(fit.smallestLabel))
+            fit.unit = base * std::min(float(fit.smallestLabel) / wanted, kMostGrowth);
+    }
+    // Labels longer than the buttons were made for come out smaller, below the size that reads
+    // well if need be (and where the set could not grow enough): inside their buttons still. The
+    // set's size goes by the buttons as the scene sized them; one the player made smaller
+    // shrinks its own label only.
+    auto fits = [&](int size) {
+        for (const TouchButton& b : buttons) {
+            if (b.label.empty() || !(b.size > 0) || !std::isfinite(b.size)) continue;
+            if (LabelReach(b.label, size, k) > kLabelFill * 0.5f * b.size * fit.unit) return false;
+        }
+        return true;
+    };
+    while (fit.labelSize > std::max(1, fit.smallestLabel / 2) && !fits(fit.labelSize))
+        --fit.labelSize;
+    return fit;
+}
+
+int TouchControls::LabelSize(size_t i) const {
+    return LabelSize(i, FitLabels());
+}
+
+int TouchControls::LabelSize(size_t i, const Fit& fit) const {
+    if (i >= buttons.size()) return fit.labelSize;
+    const TouchButton& b = buttons[i];
+    const float factor = SizeOf(world(), b.label);
+    if (factor >= 1 || b.label.empty()) return fit.labelSize;
+    // The player's choice: a smaller label, down to half the size that reads well as above,
+    // keeps the text off the buttons around.
+    const float k = TextPixelsPerUnit(world().screen());
+    const float room = kLabelFill * 0.5f * b.size * fit.unit * factor;
+    const int smallest = std::max(1, fit.smallestLabel / 2);
+    int size = fit.labelSize;
+    while (size > smallest && LabelReach(b.label, size, k) > room)
+        --size;
+    return size;
+}
+
 GuiRect TouchControls::ButtonRect(size_t i) const {
+    return ButtonRect(i, FitLabels());
+}
+
+GuiRect TouchControls::ButtonRect(size_t i, const Fit& fit) const {
     if (i >= buttons.size()) return {};
     const TouchButton& b = buttons[i];
-    const Vec2 c = Placed(world(), SafeRect(), b.anchor, b.position * Unit(), b.offset, b.label);
-    const float side = std::max(1.0f, b.size * Unit() * SizeOf(world(), b.label));
+    const Vec2 c = Placed(world(), SafeRect(), b.anchor, b.position * fit.unit, b.offset, b.label);
+    const float side = std::max(1.0f, b.size * fit.unit * SizeOf(world(), b.label));
     return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
 }
 
 std::vector<GuiRect> TouchControls::ControlRects() const {
     std::vector<GuiRect> out;
     if (stick) out.push_back(StickRect());
+    const Fit fit = FitLabels();
     for (size_t i = 0; i < buttons.size(); ++i)
-        out.push_back(ButtonRect(i));
+        out.push_back(ButtonRect(i, fit));
     return out;
 }
 
@@ -183,11 +265,9 @@ void TouchControls::OnGUI() {
     Gui& g = Gui::Of(world());
     const float savedDepth = g.depth;
     g.depth = guiDepth;
-    const float u = millimetres ? ScreenSize(world()).y / 600.0f : Unit(); // labels follow the screen
     GuiStyle style = g.skin().box;
     style.alignment = TextAnchor::MiddleCenter;
     style.richText = false;
-    style.fontSize = std::max(8, int(std::lround(20 * u)));
     const float opacity = std::max(0.0f, TouchService::Of(world()).opacity);
     const Color color(Vec3(this->color), std::min(1.0f, this->color.w * opacity));
     const Color bright(Vec3(color), std::min(1.0f, color.w * 2));
@@ -206,12 +286,14 @@ void TouchControls::OnGUI() {
         style.rounding = k * 0.5f;
         g.Box({knob.x - k * 0.5f, knob.y - k * 0.5f, k, k}, "", style);
     }
+    const Fit fit = FitLabels();
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const GuiRect r = ButtonRect(i);
+        const GuiRect r = ButtonRect(i, fit);
         style.background = ButtonHeld(i) ? bright : color;
         style.background.w =
             std::min(1.0f, style.background.w * TouchService::Of(world()).LayoutOf(buttons[i].label).opacity);
         style.rounding = r.width * 0.5f;
+        style.fontSize = LabelSize(i, fit);
         g.Box(r, buttons[i].label, style);
     }
     g.depth = savedDepth;
@@ -331,8 +413,9 @@ void TouchService::Down(int64_t id, Vec2 at, Input& in) {
         if (!s.Shown()) continue;
         s.held_.resize(s.buttons.size()); // the list may have changed since OnEnable
         s.toggled_.resize(s.buttons.size());
+        const TouchControls::Fit fit = s.FitLabels();
         for (size_t i = 0; i < s.buttons.size(); ++i) {
-            if (!s.ButtonRect(i).Contains(at)) continue;
+            if (!s.ButtonRect(i, fit).Contains(at)) continue;
             f = {Target::Button, &s, i, at};
             ++s.held_[i];
             if (s.buttons[i].toggle) {
@@ -449,7 +532,7 @@ void TouchService::BeginFrame() {
         }
         if (s->look) {
             // Per millimetre on a millimetre layout, so a drag turns as far on every screen.
-            const Vec2 d = s->lookDrag_ / s->Unit() * s->lookSensitivity * lookScale;
+            const Vec2 d = s->lookDrag_ / s->PhysicalUnit() * s->lookSensitivity * lookScale;
             values[s->lookXAxis] += d.x;
             values[s->lookYAxis] -= d.y; // dragging up looks up
         }

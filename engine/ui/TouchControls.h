@@ -15,6 +15,11 @@
 // (`millimetres`, with Screen::UnitsPerMm), placed from an anchor given as a fraction of the
 // screen inside the safe-area inset, from the top-left (0, 1 is the bottom-left corner), plus
 // an offset in GUI units.
+// Labels share one size per set: on a millimetre set a size on the display, never under the
+// smallest that reads (16 window pixels) nor over the screen's own (20 units on 600 lines);
+// where the display's size would not read (a low density), every millimetre set grows by the
+// same factor, so sets shown together keep their places to each other. A label still too wide
+// for its round button comes out smaller.
 //
 // A finger belongs to what it went down on until it comes up: buttons first, then the buttons
 // the GUI drew in the last pass (pause, resume ...), then the stick, then the look area. A
@@ -93,10 +98,13 @@ public:
     void OnGUI() override;
 
     // Layout in GUI units for the world's screen.
-    float Unit() const;
-    GuiRect SafeRect() const;     // the screen less the inset
-    Vec2 StickRestCenter() const; // where the stick sits while no finger holds it
-    Vec2 StickCenter() const;     // where it is now
+    float Unit() const;            // GUI units per layout unit, grown where the labels need it
+    float PhysicalUnit() const;    // before that growth: what the inset and look drags go by
+    int LabelSize() const;         // the labels' font size, GUI units
+    int LabelSize(size_t i) const; // button i's: smaller where the player made the button smaller
+    GuiRect SafeRect() const;      // the screen less the inset
+    Vec2 StickRestCenter() const;  // where the stick sits while no finger holds it
+    Vec2 StickCenter() const;      // where it is now
     float StickRadiusPixels() const;
     GuiRect StickRect() const;     // the ring at rest
     GuiRect StickZoneRect() const; // where a floating stick can be taken
@@ -116,6 +124,14 @@ public:
 
 private:
     friend class TouchService;
+    struct Fit {
+        float unit = 1;
+        int labelSize = 8;
+        int smallestLabel = 8; // the size that still reads on this screen
+    };
+    Fit FitLabels() const;
+    GuiRect ButtonRect(size_t i, const Fit& fit) const;
+    int LabelSize(size_t i, const Fit& fit) const;
     Vec2 stickValue_{0};
     Vec2 stickCenter_{0}; // a floating stick's centre while held
     bool stickHeld_ = false;

@@ -71,6 +71,15 @@ GuiRect TouchLayoutEditor::RectOf(const std::string& label) const {
     return {};
 }
 
+int TouchLayoutEditor::LabelSizeOf(const std::string& label) const {
+    for (const TouchControls* set : Sets()) {
+        if (label == "Stick" && set->stick) return set->LabelSize();
+        for (size_t i = 0; i < set->buttons.size(); ++i)
+            if (set->buttons[i].label == label) return set->LabelSize(i);
+    }
+    return 20;
+}
+
 void TouchLayoutEditor::Open() {
     open = true;
     openedFrame_ = world().time().frameCount; // the press that opened it is not an edit
@@ -181,14 +190,13 @@ void TouchLayoutEditor::OnGUI() {
     GuiStyle box;
     box.alignment = TextAnchor::MiddleCenter;
     box.richText = false;
-    box.fontSize = 20;
     for (const std::string& label : controls) {
         const GuiRect r = RectOf(label);
         const float alpha = std::min(1.0f, 0.35f * touch.opacity * touch.LayoutOf(label).opacity);
         box.background =
             label == selected_ ? Color(0.75f, 0.55f, 0.15f, std::max(alpha, 0.5f)) : Color(1, 1, 1, alpha);
         box.rounding = r.width * 0.5f;
-        box.fontSize = int(std::clamp(r.height * 0.3f, 10.0f, 24.0f));
+        box.fontSize = LabelSizeOf(label); // as in play, so the preview shows what fits
         g.Box(r, label, box);
         if (label == selected_) {
             GuiStyle f;

@@ -51,6 +51,7 @@ public:
 private:
     // The sets edited: the scene's live ones, else the preview.
     std::vector<const TouchControls*> Sets() const;
+    int LabelSizeOf(const std::string& label) const; // the font size the control's label has in play
     int Extra(const std::string& label, const char* field, int fallback) const;
     void SetExtra(const std::string& label, const char* field, int value);
 

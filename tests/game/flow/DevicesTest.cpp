@@ -1,6 +1,6 @@
 // The mission scene played through each device: look speeds that do not depend on the frame
 // rate, nothing turns while the game is paused, running from keyboard, controller and touch,
-// the on-foot touch set clear of the HUD on three screen shapes, taps reaching the canvas
+// the on-foot touch set clear of the HUD on each screen shape and density, taps reaching the canvas
 // buttons, and the pause against the end screens.
 
 #include "engine/app/InputService.h"
@@ -257,7 +257,7 @@ TEST_F(Devices, TheStickClickRunsUntilTheForwardPushEnds) {
     EXPECT_FLOAT_EQ(Controller().speed, 6);
 }
 
-// The on-foot set on three screen shapes at their displays' densities: every control inside the
+// The on-foot set on phone, tablet and desktop screens at their displays' densities: every control inside the
 // safe area, clear of every HUD text and icon (the pause button among them), Fire at least
 // 12 mm across and the others at least 9 mm.
 struct LayoutCase {
@@ -304,8 +304,9 @@ TEST_P(TouchLayout, ClearOfTheHud) {
     for (size_t i = 0; i < controls.size(); ++i) {
         const GuiRect r = controls[i];
         const std::string name = i == 0 ? "stick" : set.buttons[i - 1].label;
-        EXPECT_TRUE(r.x >= safe.x && r.y >= safe.y && r.x + r.width <= safe.x + safe.width &&
-                    r.y + r.height <= safe.y + safe.height)
+        const float e = 1e-3f; // a control may touch the edge, give or take the rounding
+        EXPECT_TRUE(r.x >= safe.x - e && r.y >= safe.y - e && r.x + r.width <= safe.x + safe.width + e &&
+                    r.y + r.height <= safe.y + safe.height + e)
             << name << " leaves the safe area";
         for (const Hud& h : hud)
             EXPECT_FALSE(overlap(r, h.rect)) << name << " covers " << h.what << " at " << h.rect.x << ","
@@ -319,6 +320,8 @@ TEST_P(TouchLayout, ClearOfTheHud) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, TouchLayout,
                          ::testing::Values(LayoutCase{"desktop_16_9", 1280, 720, 96},
+                                           LayoutCase{"desktop_full_hd", 1920, 1080, 96},
+                                           LayoutCase{"small_view_low_density", 1280, 720, 64},
                                            LayoutCase{"phone_20_9", 2400, 1080, 400},
                                            LayoutCase{"tablet_4_3", 2048, 1536, 264},
                                            LayoutCase{"phone_unknown_density", 2400, 1080, 0}),
