@@ -1,15 +1,19 @@
 // The shipped main menu on the screens the game meets, from a phone to a small window: no two
 // of its buttons and free texts overlap, each button's texts and padlock lie inside it as drawn
 // (text measured with the GUI's own fonts), and all of it is on the screen. The same for the
-// question a progress reset asks.
+// question a progress reset asks, and for the options screen over the menu: every option of a
+// page shows on one of its sets of rows, and its buttons keep clear of each other on screen.
 
+#include "engine/app/Options.h"
 #include "engine/ui/TextMeasure.h"
 #include "game/conventions/Conventions.h"
+#include "game/flow/OptionsMenu.h"
 #include "game/flow/ResetConfirm.h"
 #include "tests/game/flow/FlowFixture.h"
 #include "tests/game/flow/ScreenCases.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +142,55 @@ TEST_P(MenuLayout, TheResetQuestionKeepsClear) {
     reset->Ask();
     Frames(1);
     ExpectLaidOut("MenuCanvas/ResetConfirm");
+}
+
+// Each options page, turned over with its MORE button where its rows do not all fit: every
+// option of the page shows on the way, and the buttons drawn never overlap or leave the screen.
+TEST_P(MenuLayout, EveryOptionShowsOnItsPageByTaps) {
+    LoadMenu();
+    OptionsMenu* options = world().FindObjectOfType<OptionsMenu>();
+    ASSERT_NE(options, nullptr);
+    options->Open();
+    const Screen& s = world().screen();
+    for (int page = 0; page < int(OptionsMenu::Pages().size()); ++page) {
+        const std::vector<const OptionInfo*> wanted = options->PageOptions(page);
+        if (wanted.empty()) continue; // the Keys page lists bindings
+        SCOPED_TRACE(OptionsMenu::Pages()[size_t(page)]);
+        options->page = page;
+        Frames(1);
+        std::set<std::string> seen;
+        for (size_t turn = 0; turn <= wanted.size(); ++turn) {
+            std::vector<Item> buttons;
+            for (const GuiDraw* d : Gui::Of(world()).DrawsOfKind(GuiDraw::Kind::Button))
+                buttons.push_back({d->rect, d->text});
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                EXPECT_TRUE(RectInside(buttons[i].rect, {0, 0, float(s.width), float(s.height)}))
+                    << buttons[i].name << " at " << Describe(buttons[i].rect) << " leaves the screen";
+                for (size_t j = i + 1; j < buttons.size(); ++j)
+                    EXPECT_FALSE(RectsOverlap(buttons[i].rect, buttons[j].rect))
+                        << buttons[i].name << " at " << Describe(buttons[i].rect) << " overlaps "
+                        << buttons[j].name << " at " << Describe(buttons[j].rect);
+            }
+            for (const GuiDraw& d : Gui::Of(world()).Draws())
+                for (const OptionInfo* o : wanted)
+                    if (d.kind == GuiDraw::Kind::Label && d.text == o->label) seen.insert(o->label);
+            const GuiDraw* more = Gui::Of(world()).FindDraw("MORE (");
+            if (!more || seen.size() == wanted.size()) break;
+            const Vec2 at =
+                Vec2(more->rect.x + more->rect.width / 2, more->rect.y + more->rect.height / 2) * s.guiScale;
+            const int id = app().inputService().AddFeeder([at](Input& in) {
+                in.SetPointerPosition(at);
+                in.SetPointerButton(0, true, InputSource::Mouse);
+                in.SetPointerButton(0, false, InputSource::Mouse);
+            });
+            Frames(1);
+            app().inputService().RemoveFeeder(id);
+            Frames(1);
+        }
+        for (const OptionInfo* o : wanted)
+            EXPECT_TRUE(seen.count(o->label)) << o->label << " never shows";
+    }
+    EXPECT_EQ(log().ErrorCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuLayout, ::testing::ValuesIn(kScreens),
