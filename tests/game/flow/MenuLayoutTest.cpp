@@ -63,8 +63,10 @@ protected:
                 std::fabs(d.rect.y - rect.y) > 0.01f)
                 continue;
             const Vec2 size = MeasureText(d.runs, TextPixelsPerUnit(world().screen()));
-            EXPECT_EQ(d.style.alignment, TextAnchor::MiddleCenter) << o.Path() << " is placed as measured";
-            return {rect.x + (rect.width - size.x) / 2, rect.y + (rect.height - size.y) / 2, size.x, size.y};
+            const int a = int(d.style.alignment);
+            const float fx = float(a % 3) * 0.5f, fy = float(a / 3) * 0.5f; // left, centre, right
+            return {rect.x + (rect.width - size.x) * fx, rect.y + (rect.height - size.y) * fy, size.x,
+                    size.y};
         }
         ADD_FAILURE() << o.Path() << " is drawn";
         return rect;
@@ -142,6 +144,23 @@ TEST_P(MenuLayout, TheResetQuestionKeepsClear) {
     reset->Ask();
     Frames(1);
     ExpectLaidOut("MenuCanvas/ResetConfirm");
+}
+
+// The mission's own panels over the HUD: pause, mission complete and the campaign's end.
+TEST_P(MenuLayout, TheMissionPanelsKeepClear) {
+    LoadMenu();
+    settings().SetInt(key::SelectedLevel, 0);
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::Missions));
+    Frames(3);
+    const char* panels[] = {"Hud/PauseMenu", "Hud/MissionComplete", "Hud/CampaignEnd"};
+    for (const char* shown : panels) {
+        SCOPED_TRACE(shown);
+        for (const char* p : panels)
+            world().FindByPath(p)->SetActive(std::string(p) == shown);
+        Frames(1);
+        ExpectLaidOut(shown);
+    }
+    EXPECT_EQ(log().ErrorCount(), 0);
 }
 
 // Each options page, turned over with its MORE button where its rows do not all fit: every
