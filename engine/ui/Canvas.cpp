@@ -9,6 +9,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nf {
@@ -19,6 +20,7 @@ void Canvas::RegisterType() {
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("scaleWithScreen", &Canvas::scaleWithScreen)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("fitWhole", &Canvas::fitWhole)
         .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -34,6 +36,7 @@ float Canvas::ScaleFactor() const {
     const Screen& s = world().screen();
     const float lw = std::log2(float(std::max(s.width, 1)) / referenceResolution.x);
     const float lh = std::log2(float(std::max(s.height, 1)) / referenceResolution.y);
+    if (fitWhole) return std::exp2(std::min(lw, lh));
     const float m = Clamp01(matchWidthOrHeight);
     return std::exp2(lw + (lh - lw) * m);
 }

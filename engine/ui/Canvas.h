@@ -4,8 +4,11 @@
 //
 // Layout is in canvas units: the canvas covers the screen, and with scaleWithScreen one unit
 // is screen / referenceResolution pixels (width and height blended by matchWidthOrHeight,
-// geometrically), so a layout made for 800x600 keeps its proportions on any screen. A UiRect
-// places its object inside its parent's rectangle (an object without one fills its parent).
+// geometrically), so a layout made for 800x600 keeps its proportions on any screen. With
+// fitWhole the tighter of the two ratios rules instead, so the whole reference rectangle stays
+// on screen: a screen of another shape spreads its spare room between the anchors rather than
+// pushing the bottom rows or the sides off. A UiRect places its object inside its parent's
+// rectangle (an object without one fills its parent).
 // Anchors and pivots run from (0, 0) at the top-left to (1, 1) at the bottom-right.
 
 #include "engine/scene/Component.h"
@@ -25,6 +28,7 @@ public:
     Vec2 referenceResolution{800, 600}; // canvas units across the screen when scaling
     bool scaleWithScreen = true;        // false: one unit is one pixel
     float matchWidthOrHeight = 0;       // 0 follows the width, 1 the height
+    bool fitWhole = false;              // the tighter of width and height rules (see above)
     int sortingOrder = 0;               // higher draws over lower
 
     void OnEnable() override;

@@ -300,9 +300,29 @@ void OptionsMenu::OnGUI() {
     const int columns = W >= 1100 ? 2 : 1;
     const float gap = 24;
     const float colW = (W - 2 * margin - gap * float(columns - 1)) / float(columns);
-    const int perColumn = std::max(1, int((bottomY - 12 - top) / (rowH + 10)));
+    // Rows are rowH tall with 10 between them.
+    const int perColumn = std::max(1, int((bottomY - 12 - top + 10) / (rowH + 10)));
     const int capacity = perColumn * columns;
-    const int first = focusRow_ >= capacity ? std::min(focusRow_ - capacity + 1, n - capacity) : 0;
+    // Too many rows for the places: the last place shows the next rows instead.
+    const bool paged = n > capacity && capacity > 1;
+    const int perPage = paged ? capacity - 1 : capacity;
+    const int rowPages = paged ? (n + perPage - 1) / perPage : 1;
+    if (rowPageOf_ != page) rowPage_ = 0;
+    rowPageOf_ = page;
+    if (focusShown_ && focusRow_ >= 0 && focusRow_ < n) rowPage_ = focusRow_ / perPage;
+    rowPage_ = std::clamp(rowPage_, 0, rowPages - 1);
+    const int first = rowPage_ * perPage;
+    if (paged) {
+        const GuiRect more{margin + float(columns - 1) * (colW + gap),
+                           top + float(perColumn - 1) * (rowH + 10), colW, rowH};
+        const std::string label =
+            "MORE (" + std::to_string(rowPage_ + 1) + " / " + std::to_string(rowPages) + ")";
+        if (g.Button(more, label, OptionsStyle(g.skin().button, font, TextAnchor::MiddleCenter, kButton)) &&
+            !capturing) {
+            rowPage_ = (rowPage_ + 1) % rowPages;
+            if (focusShown_ && focusRow_ >= 0 && focusRow_ < n) focusRow_ = rowPage_ * perPage;
+        }
+    }
     if (n == 0 && keysPage)
         g.Label({margin, top, W - 2 * margin, rowH},
                 "Keys and controller buttons are bound in the game's window.",
@@ -315,14 +335,14 @@ void OptionsMenu::OnGUI() {
                                            {x + colW * 0.38f + w + 6, y + 4, w, rowH - 8}};
     };
     if (headH > 0)
-        for (int c = 0; c < columns && c * perColumn < n; ++c) {
+        for (int c = 0; c < columns && c * perColumn < n - first; ++c) {
             const auto [keyRect, padRect] = keyRects(margin + float(c) * (colW + gap), top - headH);
             const GuiStyle head =
                 OptionsStyle(g.skin().label, std::max(16, font - 6), TextAnchor::MiddleCenter);
             g.Label({keyRect.x, top - headH, keyRect.width, headH}, "KEYBOARD", head);
             g.Label({padRect.x, top - headH, padRect.width, headH}, "CONTROLLER", head);
         }
-    for (int i = first; i < n && i < first + capacity; ++i) {
+    for (int i = first; i < n && i < first + perPage; ++i) {
         const Row& item = items[size_t(i)];
         const int slot = i - first;
         const float x = margin + float(slot / perColumn) * (colW + gap);

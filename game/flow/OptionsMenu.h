@@ -3,8 +3,9 @@
 // display, sound, comfort), each a row with its value between a minus and a plus button, and
 // Reset and Back at the bottom. Pointer and touch press the buttons; keys and a controller move
 // a highlighted row (up/down), change its value (left/right), press it (Submit) and leave
-// (Cancel or Pause). While it shows, the canvases under it take no input. Values are written
-// through at once (see OptionsService).
+// (Cancel or Pause). Where a page has more rows than fit (tall touch rows on a phone, a small
+// window), its last place is a MORE button that shows the next rows; the focus turns them too. While it
+// shows, the canvases under it take no input. Values are written through at once (see OptionsService).
 
 #include "engine/scene/Component.h"
 
@@ -64,7 +65,9 @@ private:
     int focusRow_ = 0;
     int focusColumn_ = 0; // in the tab row and the bottom row
     bool focusShown_ = false;
-    int keyColumn_ = 0; // on the Keys page: 0 the key, 1 the controller button
+    int keyColumn_ = 0;  // on the Keys page: 0 the key, 1 the controller button
+    int rowPage_ = 0;    // which rows show where the page has more than fit
+    int rowPageOf_ = -1; // the page rowPage_ is for
     std::string capturing_;
     bool capturePad_ = false;
     std::string message_; // what the last rebinding moved

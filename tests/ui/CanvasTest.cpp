@@ -88,6 +88,25 @@ TEST_F(CanvasFixture, AnchoredLayoutScalesWithTheScreen) {
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1);
 }
 
+// Fitting whole, the tighter ratio rules: a screen wider or taller than the reference shows all
+// of it, with the spare room along the other side; the same shape scales as before.
+TEST_F(CanvasFixture, FitWholeKeepsTheReferenceOnAnyShape) {
+    canvas->fitWhole = true;
+    SceneObject& bottom = Element("Bottom", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {800, 40});
+    struct Shape {
+        int width, height;
+        float scale;
+    };
+    for (const Shape& c : {Shape{1600, 1200, 2}, Shape{2400, 1080, 1.8f}, Shape{1536, 2048, 1.92f}}) {
+        world.screen() = {c.width, c.height};
+        EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.scale) << c.width << "x" << c.height;
+        const GuiRect r = canvas->PixelRect(bottom);
+        EXPECT_GE(r.x, -1e-3f) << c.width << "x" << c.height;
+        EXPECT_LE(r.x + r.width, float(c.width) + 1e-3f) << c.width << "x" << c.height;
+        EXPECT_NEAR(r.y + r.height, float(c.height) - 20 * c.scale, 1e-3f) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(CanvasFixture, ChildRectsNestInsideTheParent) {
     SceneObject& panel = Element("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
     SceneObject& label = Element("Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, &panel);

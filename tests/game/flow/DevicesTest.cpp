@@ -323,6 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, TouchLayout,
                                            LayoutCase{"desktop_full_hd", 1920, 1080, 96},
                                            LayoutCase{"small_view_low_density", 1280, 720, 64},
                                            LayoutCase{"phone_20_9", 2400, 1080, 400},
+                                           LayoutCase{"phone_20_9_480dpi", 2400, 1080, 480},
                                            LayoutCase{"tablet_4_3", 2048, 1536, 264},
                                            LayoutCase{"phone_unknown_density", 2400, 1080, 0}),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -7,6 +7,7 @@
 #include "engine/ui/TextMeasure.h"
 #include "engine/ui/TouchControls.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/flow/ScreenCases.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,18 +19,6 @@
 namespace nf::testing {
 namespace {
 
-struct ScreenCase {
-    const char* name;
-    int width, height;
-    float dpi; // 0: the display reports none
-};
-
-const ScreenCase kScreens[] = {
-    {"phone_480dpi", 2400, 1080, 480},        {"phone_400dpi", 2400, 1080, 400},
-    {"phone_unknown_density", 2400, 1080, 0}, {"tablet_264dpi", 2048, 1536, 264},
-    {"desktop_touch_96dpi", 1920, 1080, 96},  {"small_view_64dpi", 1280, 720, 64},
-    {"small_window_96dpi", 800, 480, 96},
-};
 // The lowest density the game takes: the set grows no more than 4 times, its labels shrink.
 const ScreenCase kLowestDensity[] = {{"projector_30dpi", 1280, 720, 30}};
 
