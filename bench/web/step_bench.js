@@ -2,9 +2,10 @@
 // natively (the release build) and in headless chromium's page, each reporting its step times
 // (--stats: mean and p95 of the step alone, no rendering); prints both and their ratio.
 // Runs alternate between the two sides, so a machine that other work loads is loaded for both.
-// Run: node bench/web/step_bench.js [--runs N] [--replay mission-0.json]
-//   (after scripts/web --build-only and a release build; NF_WEB_SITE and NF_NATIVE as for the
-//   browser tests).
+// Run: node bench/web/step_bench.js [--runs N] [--replay mission-0.json] [--site DIR ...]
+//   (after scripts/web --build-only and a release build; NF_NATIVE as for the browser tests).
+//   --site (build/web/site unless given; NF_WEB_SITE also names one) may be given more than once
+//   to compare builds of the web version side by side: each run then plays every site in turn.
 "use strict";
 const fs = require("node:fs");
 const http = require("node:http");
@@ -14,7 +15,6 @@ const { execFileSync } = require("node:child_process");
 const { Browser } = require("../../tests/web/cdp.js");
 
 const root = path.resolve(__dirname, "../..");
-const site = path.resolve(process.env.NF_WEB_SITE || path.join(root, "build/web/site"));
 const native = process.env.NF_NATIVE || path.join(root, "build/release/apps/nightfront/nightfront");
 
 function option(name, fallback) {
@@ -23,14 +23,17 @@ function option(name, fallback) {
 }
 const runs = Number(option("--runs", "5"));
 const replay = option("--replay", "mission-0.json");
+const sites = process.argv.flatMap((a, i) => (a === "--site" && process.argv[i + 1] ? [process.argv[i + 1]] : []));
+if (!sites.length) sites.push(process.env.NF_WEB_SITE || path.join(root, "build/web/site"));
 if (!(runs >= 1)) throw new Error("--runs takes a number from 1");
-for (const [f, what] of [[path.join(site, "nightfront.wasm"), "web build (scripts/web --build-only)"],
+for (const [f, what] of [...sites.map((s) => [path.join(s, "nightfront.wasm"), "web build (scripts/web --build-only)"]),
                          [native, "native release build (cmake --build --preset release)"]])
   if (!fs.existsSync(f)) throw new Error(`no ${what}: ${f} is missing`);
 
 // The site and the replays from 127.0.0.1, cross-origin isolated: only then does the page's
 // clock tick in microseconds instead of a tenth of a millisecond, which a step this short needs.
-const mounts = [["/testdata/replays/", path.join(root, "tests/replays")], ["/", site]];
+const mounts = [["/testdata/replays/", path.join(root, "tests/replays")],
+                ...sites.map((s, i) => [`/site${i}/`, path.resolve(s)])];
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".json": "application/json", ".png": "image/png" };
 function serve() {
@@ -77,9 +80,9 @@ function runNative() {
   }
 }
 
-async function runWeb(browser, base) {
+async function runWeb(browser, base, site) {
   const webArgs = [...args, "--input", "/input.json"].join(" ");
-  await browser.goto(`${base}index.html?input=testdata/replays/${file}&args=${encodeURIComponent(webArgs)}`);
+  await browser.goto(`${base}site${site}/index.html?input=../testdata/replays/${file}&args=${encodeURIComponent(webArgs)}`);
   await browser.waitFor("window.nfDone", { timeout: 300000, what: "the replay in the page" });
   if (!(await browser.eval("self.crossOriginIsolated")))
     throw new Error("the page is not cross-origin isolated: its clock is too coarse for the step");
@@ -94,27 +97,36 @@ const ms = (x) => x.toFixed(3).padStart(7);
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await Browser.launch({ width: 640, height: 360 });
-  const rows = [];
+  const rows = sites.map(() => []); // per site: {n, w, mean, p95}
   try {
-    console.log(`web step bench: ${file}, ${frames} frames, ${runs} runs each side, alternating`);
-    console.log("run   native mean    p95 |    web mean    p95 | ratio mean   p95");
+    console.log(`web step bench: ${file}, ${frames} frames, ${runs} runs, the sides taking turns`);
+    sites.forEach((s, i) => console.log(`site ${i}: ${s}`));
+    console.log("run site | native mean    p95 |    web mean    p95 | ratio mean   p95");
     for (let i = 0; i < runs; ++i) {
-      // Which side goes first alternates, so a load that comes and goes falls on both.
-      let n, w;
-      if (i % 2 === 0) { n = runNative(); w = await runWeb(browser, base); }
-      else { w = await runWeb(browser, base); n = runNative(); }
-      if (n.hashes !== w.hashes || n.hash !== w.hash)
-        throw new Error("the page's run went through other states than the native one: its figures mean nothing");
-      const row = { n, w, mean: w.stepMeanMs / n.stepMeanMs, p95: w.stepP95Ms / n.stepP95Ms };
-      rows.push(row);
-      console.log(`${String(i + 1).padStart(3)}  ${ms(n.stepMeanMs)}    ${ms(n.stepP95Ms)} |  ${ms(w.stepMeanMs)} ` +
-                  `${ms(w.stepP95Ms)} |   ${row.mean.toFixed(2).padStart(5)}  ${row.p95.toFixed(2).padStart(5)}`);
+      // The order turns each run, so a load that comes and goes falls on every side.
+      const sides = [-1, ...sites.keys()];
+      for (let k = 0; k < i % sides.length; ++k) sides.push(sides.shift());
+      const got = new Map();
+      for (const side of sides) got.set(side, side < 0 ? runNative() : await runWeb(browser, base, side));
+      const n = got.get(-1);
+      for (const s of sites.keys()) {
+        const w = got.get(s);
+        if (n.hashes !== w.hashes || n.hash !== w.hash)
+          throw new Error(`site ${s}: the page's run went through other states than the native one: its figures mean nothing`);
+        const row = { n, w, mean: w.stepMeanMs / n.stepMeanMs, p95: w.stepP95Ms / n.stepP95Ms };
+        rows[s].push(row);
+        console.log(`${String(i + 1).padStart(3)}  ${String(s).padStart(3)} |  ${ms(n.stepMeanMs)}    ${ms(n.stepP95Ms)} |  ` +
+                    `${ms(w.stepMeanMs)} ${ms(w.stepP95Ms)} |   ${row.mean.toFixed(2).padStart(5)}  ${row.p95.toFixed(2).padStart(5)}`);
+      }
     }
-    const m = (f) => median(rows.map(f));
-    console.log(`median native step ${m((r) => r.n.stepMeanMs).toFixed(3)} ms mean, ${m((r) => r.n.stepP95Ms).toFixed(3)} ms p95; ` +
-                `web ${m((r) => r.w.stepMeanMs).toFixed(3)} ms mean, ${m((r) => r.w.stepP95Ms).toFixed(3)} ms p95`);
-    console.log(`web/native step: ${m((r) => r.mean).toFixed(2)}x mean, ${m((r) => r.p95).toFixed(2)}x p95 (median of ${runs} runs; ` +
-                `worst ${Math.max(...rows.map((r) => r.mean)).toFixed(2)}x mean)`);
+    for (const s of sites.keys()) {
+      const m = (f) => median(rows[s].map(f));
+      console.log(`site ${s}: median native step ${m((r) => r.n.stepMeanMs).toFixed(3)} ms mean, ` +
+                  `${m((r) => r.n.stepP95Ms).toFixed(3)} ms p95; web ${m((r) => r.w.stepMeanMs).toFixed(3)} ms mean, ` +
+                  `${m((r) => r.w.stepP95Ms).toFixed(3)} ms p95`);
+      console.log(`site ${s}: web/native step ${m((r) => r.mean).toFixed(2)}x mean, ${m((r) => r.p95).toFixed(2)}x p95 ` +
+                  `(median of ${runs} runs; worst ${Math.max(...rows[s].map((r) => r.mean)).toFixed(2)}x mean)`);
+    }
   } finally {
     await browser.close();
     server.close();

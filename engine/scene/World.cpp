@@ -32,6 +32,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::Register(Component& c) {
     components_.push_back(&c);
+    ++componentsGeneration_;
     const uint8_t hooks = c.type_ ? c.type_->frameHooks : uint8_t(kAllFrameHooks);
     constexpr FrameHook kHookOf[kHookLists] = {kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kGuiHook};
     for (int h = 0; h < kHookLists; ++h)
@@ -42,6 +43,7 @@ void World::Register(Component& c) {
 void World::DropDestroyedComponents() {
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(components_, gone);
+    ++componentsGeneration_;
     for (auto& list : hooked_)
         std::erase_if(list, gone);
 }
@@ -274,6 +276,7 @@ void World::Clear() {
     for (SceneObject* r : roots)
         DestroyNow(*r, /*unlinkRoot=*/false);
     components_.clear();
+    ++componentsGeneration_;
     for (auto& list : hooked_)
         list.clear();
     awaitingAwake_.clear();
