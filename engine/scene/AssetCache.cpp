@@ -22,7 +22,8 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache(
 // The same assets by the path as the caller wrote it: a hit skips resolving the path, which
 // asks the file system about every folder on the way (slow in the browser's file system, and a
 // template instantiated on every shot asks for the same few paths each time).
-using ByPathMap = std::unordered_map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>>;
+using ByPathMap =
+    std::unordered_map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>>;
 ByPathMap& ByPath() {
     static ByPathMap byPath;
     return byPath;
