@@ -32,7 +32,6 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::Register(Component& c) {
     components_.push_back(&c);
-    ++componentsGeneration_;
     const uint8_t hooks = c.type_ ? c.type_->frameHooks : uint8_t(kAllFrameHooks);
     constexpr FrameHook kHookOf[kHookLists] = {kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kGuiHook};
     for (int h = 0; h < kHookLists; ++h)
@@ -42,8 +41,16 @@ void World::Register(Component& c) {
 
 void World::DropDestroyedComponents() {
     auto gone = [](Component* c) { return c->destroyed_; };
+    const size_t before = components_.size();
     std::erase_if(components_, gone);
-    ++componentsGeneration_;
+    for (auto& [type, m] : typeMatches_) {
+        if (m.generation != componentsGeneration_ || m.scanned != before) {
+            m.generation = 0; // behind: rebuilt at its next search
+            continue;
+        }
+        std::erase_if(m.found, [](const std::pair<Component*, void*>& f) { return f.first->destroyed_; });
+        m.scanned = components_.size();
+    }
     for (auto& list : hooked_)
         std::erase_if(list, gone);
 }

@@ -199,9 +199,11 @@ private:
     std::vector<Component*> components_;
     // What the type searches found, by the type asked for: the components of that type in the
     // order of components_, each with its pointer as that type, so that a search made every
-    // frame casts nothing until a component comes or goes (each change bumps the generation).
+    // frame casts only the components added since the last one. Dropping destroyed components
+    // drops them here too; a cleared world bumps the generation, which starts every list over.
     struct TypeMatches {
         uint64_t generation = 0;
+        size_t scanned = 0; // components_[0, scanned) are in `found` where they match
         std::vector<std::pair<Component*, void*>> found;
     };
     mutable std::unordered_map<std::type_index, TypeMatches> typeMatches_;
@@ -249,11 +251,14 @@ template <class S, class... Args> S& World::AddService(Args&&... args) {
 
 template <class T> const std::vector<std::pair<Component*, void*>>& World::MatchesOf() const {
     TypeMatches& m = typeMatches_[typeid(T)];
-    if (m.generation != componentsGeneration_) {
+    if (m.generation != componentsGeneration_ || m.scanned > components_.size()) {
         m.found.clear();
-        for (Component* c : components_)
-            if (T* t = dynamic_cast<T*>(c)) m.found.emplace_back(c, t);
+        m.scanned = 0;
         m.generation = componentsGeneration_;
+    }
+    for (; m.scanned < components_.size(); ++m.scanned) {
+        Component* c = components_[m.scanned];
+        if (T* t = dynamic_cast<T*>(c)) m.found.emplace_back(c, t);
     }
     return m.found;
 }
