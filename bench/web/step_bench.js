@@ -97,10 +97,21 @@ const ms = (x) => x.toFixed(3).padStart(7);
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await Browser.launch({ width: 640, height: 360 });
+  // A player's browser has no debugger listening: with one, every console line the game prints
+  // costs the page a message to it.
+  await browser.send("Runtime.disable");
   const rows = sites.map(() => []); // per site: {n, w, mean, p95}
   try {
     console.log(`web step bench: ${file}, ${frames} frames, ${runs} runs, the sides taking turns`);
     sites.forEach((s, i) => console.log(`site ${i}: ${s}`));
+    // A fresh browser runs the page's first seconds on its quick first-tier code, and optimises
+    // what runs hot meanwhile (and keeps that for the next loads of the same file): one run of
+    // each site first, shown but not counted, so the runs compare the code a player has after
+    // the first seconds.
+    for (const s of sites.keys()) {
+      const w = await runWeb(browser, base, s);
+      console.log(`warm-up, site ${s}: web step ${w.stepMeanMs.toFixed(3)} ms mean, ${w.stepP95Ms.toFixed(3)} ms p95 (not counted)`);
+    }
     console.log("run site | native mean    p95 |    web mean    p95 | ratio mean   p95");
     for (let i = 0; i < runs; ++i) {
       // The order turns each run, so a load that comes and goes falls on every side.
