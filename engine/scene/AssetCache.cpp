@@ -39,6 +39,11 @@ std::unordered_map<std::string, std::filesystem::path>& CanonicalDirs() {
     static std::unordered_map<std::string, std::filesystem::path> dirs;
     return dirs;
 }
+// Content keys by the path as written (see ContentKey); emptied with the cache.
+std::map<std::string, std::string, std::less<>>& Keys() {
+    static std::map<std::string, std::string, std::less<>> keys;
+    return keys;
+}
 struct ResolvedRoot {
     std::filesystem::path of, root;
 };
@@ -48,7 +53,7 @@ ResolvedRoot& RootCache() {
 }
 const std::filesystem::path& CanonicalRoot() {
     auto& [of, root] = RootCache();
-    if (root.empty() || of != Root()) {
+    if (root.empty() || of.native() != Root().native()) {
         std::error_code ec;
         root = std::filesystem::weakly_canonical(Root(), ec);
         of = Root();
@@ -133,6 +138,12 @@ bool ResolveContentPath(std::string_view relative, std::filesystem::path& out, s
 
 bool ContentKey(std::string_view relative, std::string& key, std::string& error) {
     namespace fs = std::filesystem;
+    // Each template an instance names is checked for cycles by this name, on every instance.
+    auto& known = Keys();
+    if (auto it = known.find(relative); it != known.end()) {
+        key = it->second;
+        return true;
+    }
     fs::path full;
     if (!ResolveContentPath(relative, full, error)) return false;
     key = full.lexically_relative(CanonicalRoot()).generic_string();
@@ -140,6 +151,7 @@ bool ContentKey(std::string_view relative, std::string& key, std::string& error)
         error = "cannot resolve path";
         return false;
     }
+    known.emplace(std::string(relative), key);
     return true;
 }
 
@@ -207,6 +219,7 @@ void ClearAssetCache() {
     Cache().clear();
     ByPath().clear();
     CanonicalDirs().clear();
+    Keys().clear();
     RootCache() = {};
 }
 
