@@ -80,7 +80,7 @@ void PrintLogLine(bool error, std::string_view text) {
     for (char c : text)
         line += (c == '\n' || c == '\r') ? ' ' : c;
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    WriteOutputLine(line);
 }
 
 int RunHeadless(const RunOptions& o) {
