@@ -10,6 +10,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputTimeline.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +80,7 @@ void PrintLogLine(bool error, std::string_view text) {
     for (char c : text)
         line += (c == '\n' || c == '\r') ? ' ' : c;
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    WriteOutputLine(line);
 }
 
 int RunHeadless(const RunOptions& o) {
@@ -97,7 +98,8 @@ int RunHeadless(const RunOptions& o) {
 
     const int64_t frames = o.FrameCount();
     int64_t ran = 0;
-    FrameStats stats;
+    // Every frame's sample, so that the report's p95 is over the whole run, not its last seconds.
+    FrameStats stats(o.stats ? size_t(std::clamp<int64_t>(frames, 1, int64_t(1) << 22)) : 0);
     while (ran < frames && !app.QuitRequested()) {
         app.Frame(float(o.dt));
         if (o.stats) {

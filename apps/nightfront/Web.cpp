@@ -13,7 +13,6 @@
 #include "game/player/HealthScript.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace nf {
@@ -84,9 +83,8 @@ std::string Target(World& world) {
 int RunWindowed(const RunOptions& o) {
     // Log lines go to the browser's console: errors as errors, so a test can watch for them.
     auto app = std::make_unique<Application>(ConfigFor(o, [](Log::Kind kind, std::string_view text) {
-        const std::string line(text);
-        std::fprintf(kind == Log::Kind::Error ? stderr : stdout, "%s: %s\n",
-                     kind == Log::Kind::Error ? "error" : "log", line.c_str());
+        const bool error = kind == Log::Kind::Error;
+        WriteOutputLine((error ? "error: " : "log: ") + std::string(text) + "\n", error);
     }));
     PrepareRun(*app, o);
     WebHostOptions host;

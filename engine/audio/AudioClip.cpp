@@ -1,8 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/core/JsonText.h"
+
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace nf {
 namespace {
@@ -98,15 +99,15 @@ bool ParseWav(std::string_view bytes, std::string_view file, AudioClip& out, std
 }
 
 std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open";
+    // In one read: a stream copy goes a character at a time, slow enough in the browser build
+    // to show in the frame that first plays a sound.
+    std::string bytes, why;
+    if (!ReadTextFile(file, bytes, why)) {
+        error = file.string() + ": " + why;
         return nullptr;
     }
-    std::stringstream s;
-    s << in.rdbuf();
     auto clip = std::make_shared<AudioClip>();
-    if (!ParseWav(s.str(), file.string(), *clip, error)) return nullptr;
+    if (!ParseWav(bytes, file.string(), *clip, error)) return nullptr;
     return clip;
 }
 

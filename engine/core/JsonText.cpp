@@ -92,15 +92,7 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error, i
     }
     out = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (!out.is_discarded()) return true;
-    // Parse again with exceptions to learn where the fault is.
-    try {
-        json again = json::parse(text.begin(), text.end());
-        (void)again;
-    } catch (const json::exception& e) {
-        error = e.what();
-        return false;
-    }
-    error = "malformed JSON";
+    error = JsonParseError(text);
     return false;
 }
 

@@ -20,6 +20,11 @@ bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::stri
 // must never become a value.
 int JsonNestingDepth(std::string_view text);
 
+// Where a text that does not parse goes wrong, in the JSON library's words ("malformed JSON"
+// when it cannot say). In a file of its own, as it catches the library's exception: the web
+// build compiles only the files that catch with exception support, which slows every call in them.
+std::string JsonParseError(std::string_view text);
+
 // Parses text nested no deeper than maxDepth; otherwise false with the reason.
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error, int maxDepth = kMaxJsonDepth);
 

@@ -60,4 +60,9 @@ private:
     bool echo_ = false;
 };
 
+// Writes one whole line (its newline included) to standard output, or to standard error. In
+// the web build it goes to the page's print in one call: through the C library the page gets
+// it a character at a time, which showed in the frame of every shot that logged a hit.
+void WriteOutputLine(std::string_view line, bool toError = false);
+
 } // namespace nf

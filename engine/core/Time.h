@@ -17,4 +17,9 @@ struct Time {
     bool inFixedStep = false; // deltaTime reads fixedDeltaTime during physics steps
 };
 
+// Seconds on a clock that only goes forward, for measuring how long work takes. In the web
+// build it asks the page's clock directly: the C++ clock reaches the same one through several
+// calls out to JavaScript, a cost that timing each part of every frame paid several times.
+double MonotonicSeconds();
+
 } // namespace nf

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMesh.h"
 
+#include "engine/core/Time.h"
 #include "engine/nav/NavBuild.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSceneGeometry.h"
@@ -7,7 +8,6 @@
 #include <DetourCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -405,9 +405,9 @@ static bool NavAgentSnap(NavMeshService::Impl& impl, Vec3 p, dtPolyRef& ref, Vec
 }
 
 void NavMeshService::AfterRoutines() {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = MonotonicSeconds();
     StepAgents();
-    agentStepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    agentStepMs_ = (MonotonicSeconds() - t0) * 1e3;
 }
 
 void NavMeshService::StepAgents() {

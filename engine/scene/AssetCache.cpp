@@ -19,9 +19,67 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache(
     static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     return cache;
 }
+// The same assets by the path as the caller wrote it: a hit skips resolving the path, which
+// asks the file system about every folder on the way (slow in the browser's file system, and a
+// template instantiated on every shot asks for the same few paths each time).
+using ByPathMap =
+    std::unordered_map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>>;
+ByPathMap& ByPath() {
+    static ByPathMap byPath;
+    return byPath;
+}
 std::filesystem::path& Root() {
     static std::filesystem::path root = "content";
     return root;
+}
+// Resolved folders, by the path as joined: a file's folder is resolved once and the file itself
+// checked for being a link, instead of asking about every folder on the way for each file.
+// Emptied with the cache (a folder that becomes a link meanwhile is seen after that).
+std::unordered_map<std::string, std::filesystem::path>& CanonicalDirs() {
+    static std::unordered_map<std::string, std::filesystem::path> dirs;
+    return dirs;
+}
+// Content keys by the path as written (see ContentKey); emptied with the cache.
+std::map<std::string, std::string, std::less<>>& Keys() {
+    static std::map<std::string, std::string, std::less<>> keys;
+    return keys;
+}
+struct ResolvedRoot {
+    std::filesystem::path of, root;
+};
+ResolvedRoot& RootCache() {
+    static ResolvedRoot cache;
+    return cache;
+}
+const std::filesystem::path& CanonicalRoot() {
+    auto& [of, root] = RootCache();
+    if (root.empty() || of.native() != Root().native()) {
+        std::error_code ec;
+        root = std::filesystem::weakly_canonical(Root(), ec);
+        of = Root();
+        if (ec) root.clear();
+    }
+    return root;
+}
+// What weakly_canonical(path) gives, from the resolved folder where that can be had.
+std::filesystem::path ResolveFile(const std::filesystem::path& path, std::error_code& ec) {
+    namespace fs = std::filesystem;
+    const fs::path name = path.filename();
+    if (!name.empty() && name != "." && name != "..") {
+        auto& dirs = CanonicalDirs();
+        auto it = dirs.find(path.parent_path().native());
+        if (it == dirs.end()) {
+            std::error_code dirError;
+            fs::path dir = fs::canonical(path.parent_path(), dirError);
+            if (!dirError) it = dirs.emplace(path.parent_path().native(), std::move(dir)).first;
+        }
+        if (it != dirs.end()) {
+            std::error_code linkError;
+            const fs::file_status st = fs::symlink_status(it->second / name, linkError);
+            if (!linkError && !fs::is_symlink(st)) return it->second / name;
+        }
+    }
+    return fs::weakly_canonical(path, ec);
 }
 } // namespace
 
@@ -63,9 +121,9 @@ bool ResolveContentPath(std::string_view relative, std::filesystem::path& out, s
             return false;
         }
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(Root(), ec);
-    fs::path full = fs::weakly_canonical(Root() / rel, ec);
-    if (ec) {
+    const fs::path& root = CanonicalRoot();
+    fs::path full = ResolveFile(Root() / rel, ec);
+    if (ec || root.empty()) {
         error = "cannot resolve path";
         return false;
     }
@@ -80,15 +138,20 @@ bool ResolveContentPath(std::string_view relative, std::filesystem::path& out, s
 
 bool ContentKey(std::string_view relative, std::string& key, std::string& error) {
     namespace fs = std::filesystem;
+    // Each template an instance names is checked for cycles by this name, on every instance.
+    auto& known = Keys();
+    if (auto it = known.find(relative); it != known.end()) {
+        key = it->second;
+        return true;
+    }
     fs::path full;
     if (!ResolveContentPath(relative, full, error)) return false;
-    std::error_code ec;
-    fs::path root = fs::weakly_canonical(Root(), ec);
-    key = full.lexically_relative(root).generic_string();
-    if (ec || key.empty()) {
+    key = full.lexically_relative(CanonicalRoot()).generic_string();
+    if (key.empty()) {
         error = "cannot resolve path";
         return false;
     }
+    known.emplace(std::string(relative), key);
     return true;
 }
 
@@ -118,18 +181,23 @@ bool ResolveContentReference(const std::filesystem::path& file, std::string_view
 }
 
 std::shared_ptr<void> LoadAsset(std::type_index type, std::string_view path, std::string& error) {
+    auto& byPath = ByPath()[type];
+    if (auto it = byPath.find(path); it != byPath.end()) return it->second;
     std::string name;
     if (!ContentKey(path, name, error)) return nullptr;
     auto key = std::make_pair(type, name);
     auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end()) {
+        byPath.emplace(std::string(path), it->second);
+        return it->second;
+    }
     auto lit = Loaders().find(type);
     if (lit == Loaders().end()) {
         error = "no loader for this kind of asset";
         return nullptr;
     }
     std::error_code ec;
-    std::filesystem::path file = std::filesystem::weakly_canonical(ContentRoot(), ec) / name;
+    std::filesystem::path file = CanonicalRoot() / name;
     auto status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) {
         error = "missing file";
@@ -140,12 +208,19 @@ std::shared_ptr<void> LoadAsset(std::type_index type, std::string_view path, std
         return nullptr;
     }
     auto value = lit->second.load(file, error);
-    if (value) cache.emplace(std::move(key), value);
+    if (value) {
+        cache.emplace(std::move(key), value);
+        byPath.emplace(std::string(path), value);
+    }
     return value;
 }
 
 void ClearAssetCache() {
     Cache().clear();
+    ByPath().clear();
+    CanonicalDirs().clear();
+    Keys().clear();
+    RootCache() = {};
 }
 
 } // namespace nf

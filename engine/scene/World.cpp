@@ -3,7 +3,6 @@
 #include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <unordered_set>
 
@@ -41,7 +40,16 @@ void World::Register(Component& c) {
 
 void World::DropDestroyedComponents() {
     auto gone = [](Component* c) { return c->destroyed_; };
+    const size_t before = components_.size();
     std::erase_if(components_, gone);
+    for (auto& [type, m] : typeMatches_) {
+        if (m.generation != componentsGeneration_ || m.scanned != before) {
+            m.generation = 0; // behind: rebuilt at its next search
+            continue;
+        }
+        std::erase_if(m.found, [](const std::pair<Component*, void*>& f) { return f.first->destroyed_; });
+        m.scanned = components_.size();
+    }
     for (auto& list : hooked_)
         std::erase_if(list, gone);
 }
@@ -274,6 +282,7 @@ void World::Clear() {
     for (SceneObject* r : roots)
         DestroyNow(*r, /*unlinkRoot=*/false);
     components_.clear();
+    ++componentsGeneration_;
     for (auto& list : hooked_)
         list.clear();
     awaitingAwake_.clear();
@@ -515,8 +524,7 @@ Screen Screen::ForWindow(int pixelWidth, int pixelHeight, float factor) {
 }
 
 void World::Frame(float unscaledDt) {
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+    const double t0 = MonotonicSeconds();
     // 1: input, before the clock moves, so timeline events see the frame's start time.
     ++tick_;
     log_.BeginFrame();
@@ -537,10 +545,10 @@ void World::Frame(float unscaledDt) {
     for (WorldService* s : ServiceSnapshot())
         s->AfterRoutines();                                // 6
     Walk(kLateList, [](Component& c) { c.LateUpdate(); }); // 7
-    const auto t1 = Clock::now();
+    const double t1 = MonotonicSeconds();
     for (WorldService* s : ServiceSnapshot())
         s->Render(); // 8
-    const auto t2 = Clock::now();
+    const double t2 = MonotonicSeconds();
     for (WorldService* s : ServiceSnapshot())
         s->BeginGui(); // 9
     Walk(kGuiList, [this](Component& c) {
@@ -550,14 +558,13 @@ void World::Frame(float unscaledDt) {
     });
     for (WorldService* s : ServiceSnapshot())
         s->EndGui();
-    const auto t3 = Clock::now();
+    const double t3 = MonotonicSeconds();
     ApplyDestruction(); // 10
     for (WorldService* s : ServiceSnapshot())
         s->EndFrame(); // 11
     ++time_.frameCount;
-    const auto t4 = Clock::now();
-    auto secs = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    frameTimes_ = {secs(t1 - t0) + secs(t4 - t3), secs(t2 - t1), secs(t3 - t2)};
+    const double t4 = MonotonicSeconds();
+    frameTimes_ = {(t1 - t0) + (t4 - t3), t2 - t1, t3 - t2};
 }
 
 } // namespace nf

@@ -11,12 +11,14 @@
 #include "engine/scene/SceneObject.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace nf {
@@ -195,6 +197,18 @@ private:
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Component*> components_;
+    // What the type searches found, by the type asked for: the components of that type in the
+    // order of components_, each with its pointer as that type, so that a search made every
+    // frame casts only the components added since the last one. Dropping destroyed components
+    // drops them here too; a cleared world bumps the generation, which starts every list over.
+    struct TypeMatches {
+        uint64_t generation = 0;
+        size_t scanned = 0; // components_[0, scanned) are in `found` where they match
+        std::vector<std::pair<Component*, void*>> found;
+    };
+    mutable std::unordered_map<std::type_index, TypeMatches> typeMatches_;
+    uint64_t componentsGeneration_ = 1;
+    template <class T> const std::vector<std::pair<Component*, void*>>& MatchesOf() const;
     // For each hook, the components whose type overrides it, in the order of components_, so
     // the walks call them exactly as a walk over every component would. While a walk runs
     // (walking_ > 0) no entry moves: a walk goes by index, and what it adds it reaches next frame.
@@ -235,18 +249,30 @@ template <class S, class... Args> S& World::AddService(Args&&... args) {
     return ref;
 }
 
+template <class T> const std::vector<std::pair<Component*, void*>>& World::MatchesOf() const {
+    TypeMatches& m = typeMatches_[typeid(T)];
+    if (m.generation != componentsGeneration_ || m.scanned > components_.size()) {
+        m.found.clear();
+        m.scanned = 0;
+        m.generation = componentsGeneration_;
+    }
+    for (; m.scanned < components_.size(); ++m.scanned) {
+        Component* c = components_[m.scanned];
+        if (T* t = dynamic_cast<T*>(c)) m.found.emplace_back(c, t);
+    }
+    return m.found;
+}
+
 template <class T> T* World::FindObjectOfType() const {
-    for (Component* c : components_)
-        if (!c->destroyed_ && c->object().ActiveInHierarchy())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (const auto& [c, t] : MatchesOf<T>())
+        if (!c->destroyed_ && c->object().ActiveInHierarchy()) return static_cast<T*>(t);
     return nullptr;
 }
 
 template <class T> std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> out;
-    for (Component* c : components_)
-        if (!c->destroyed_ && c->object().ActiveInHierarchy())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (const auto& [c, t] : MatchesOf<T>())
+        if (!c->destroyed_ && c->object().ActiveInHierarchy()) out.push_back(static_cast<T*>(t));
     return out;
 }
 

@@ -161,6 +161,37 @@ TEST_F(LimitsTest, TemplateIncludingItselfUnderAnotherSpellingIsACycle) {
     ExpectOneError({"includes itself"});
 }
 
+// Paths are resolved once and remembered by their spelling; emptying the cache, or a new content
+// folder, must resolve them afresh: a file turned into a link out of the folder is refused then,
+// and the same spelling under another folder is that folder's file.
+TEST_F(LimitsTest, RememberedPathsAreResolvedAgainAfterTheCacheIsEmptied) {
+    Write("templates/a.json", R"({"name": "A"})");
+    const auto outside = dir_.parent_path() / (dir_.filename().string() + "_outside.json");
+    std::ofstream(outside) << R"({"name": "Outside"})";
+    std::string err;
+    const auto first = LoadAsset<Template>("templates/a.json", err);
+    ASSERT_TRUE(first) << err;
+    EXPECT_EQ(LoadAsset<Template>("./templates/a.json", err), first) << "one file, one asset";
+
+    fs::remove(dir_ / "templates/a.json");
+    fs::create_symlink(outside, dir_ / "templates/a.json");
+    EXPECT_EQ(LoadAsset<Template>("templates/a.json", err), first) << "kept until the cache is emptied";
+    ClearAssetCache();
+    EXPECT_FALSE(LoadAsset<Template>("templates/a.json", err));
+    EXPECT_NE(err.find("leaves the content folder"), std::string::npos) << err;
+
+    const fs::path other = dir_ / "other";
+    fs::create_directories(other / "templates");
+    std::ofstream(other / "templates/a.json") << R"({"name": "B"})";
+    SetContentRoot(other);
+    const auto second = LoadAsset<Template>("templates/a.json", err);
+    ASSERT_TRUE(second) << err;
+    SceneObject* made = Instantiate(world_, *second, Vec3{0}, kIdentity);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "B");
+    fs::remove(outside);
+}
+
 TEST_F(LimitsTest, TemplatePathsOutsideTheContentFolderOrNotRegularFilesAreRefused) {
     ASSERT_EQ(::mkfifo((dir_ / "templates" / "pipe.json").c_str(), 0644), 0);
     fs::create_directories(dir_ / "templates" / "folder.json");

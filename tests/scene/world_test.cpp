@@ -178,6 +178,59 @@ TEST_F(WorldTest, SearchSeesActiveObjectsAndTypeSearchIncludesSwitchedOffCompone
     EXPECT_EQ(world.FindByPath("mission2/zombie"), &b) << "paths reach inactive objects";
 }
 
+// A second base, so that the cast to it moves the pointer: the search hands out the pointer as
+// the type asked for, not the component's.
+struct Tracked {
+    virtual ~Tracked() = default;
+    int id = 0;
+};
+struct TrackedMarker : Marker, Tracked {};
+
+// The searches remember what they found between frames; each step here changes the components
+// and the next search must see exactly the change, in creation order.
+TEST_F(WorldTest, TypeSearchFollowsComponentsAddedDestroyedAndCleared) {
+    auto ids = [&] {
+        std::vector<int> out;
+        for (Tracked* t : world.FindObjectsOfType<Tracked>())
+            out.push_back(t->id);
+        return out;
+    };
+    auto add = [&](int id) -> TrackedMarker& {
+        auto& m = world.CreateObject("o" + std::to_string(id)).AddComponent<TrackedMarker>();
+        m.id = id;
+        return m;
+    };
+    TrackedMarker& one = add(1);
+    world.CreateObject("plain").AddComponent<Marker>();
+    TrackedMarker& two = add(2);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(world.FindObjectsOfType<Marker>().size(), 3u);
+    EXPECT_EQ(world.FindObjectOfType<Tracked>(), static_cast<Tracked*>(&one));
+
+    add(3);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3})) << "added after the last search";
+    world.Destroy(one.object());
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3})) << "there until the frame ends";
+    world.Frame(1.0f / 60); // destroys it and drops its components
+    EXPECT_EQ(ids(), (std::vector<int>{2, 3}));
+    add(4);
+    EXPECT_EQ(ids(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(world.FindObjectOfType<Tracked>(), static_cast<Tracked*>(&two));
+
+    // One type searched only before a drop: its list is behind and starts over.
+    EXPECT_EQ(world.FindObjectsOfType<Lifecycle>().size(), 0u);
+    auto& life = world.CreateObject("life").AddComponent<Lifecycle>();
+    world.Destroy(two.object());
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(world.FindObjectsOfType<Lifecycle>(), std::vector<Lifecycle*>{&life});
+    EXPECT_EQ(ids(), (std::vector<int>{3, 4}));
+
+    world.Clear();
+    EXPECT_TRUE(ids().empty());
+    add(5);
+    EXPECT_EQ(ids(), std::vector<int>{5});
+}
+
 TEST_F(WorldTest, RefsReadEmptyAfterTheFrameOfDestruction) {
     auto& o = world.CreateObject("o");
     auto& m = o.AddComponent<Marker>();
