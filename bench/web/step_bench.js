@@ -8,11 +8,10 @@
 //   to compare builds of the web version side by side: each run then plays every site in turn.
 "use strict";
 const fs = require("node:fs");
-const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
-const { Browser } = require("../../tests/web/cdp.js");
+const { Browser, serveStatic } = require("../../tests/web/cdp.js");
 
 const root = path.resolve(__dirname, "../..");
 const native = process.env.NF_NATIVE || path.join(root, "build/release/apps/nightfront/nightfront");
@@ -34,26 +33,8 @@ for (const [f, what] of [...sites.map((s) => [path.join(s, "nightfront.wasm"), "
 // clock tick in microseconds instead of a tenth of a millisecond, which a step this short needs.
 const mounts = [["/testdata/replays/", path.join(root, "tests/replays")],
                 ...sites.map((s, i) => [`/site${i}/`, path.resolve(s)])];
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".json": "application/json", ".png": "image/png" };
-function serve() {
-  const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    for (const [prefix, dir] of mounts) {
-      if (!url.startsWith(prefix)) continue;
-      const file = path.resolve(dir, "." + url.slice(prefix.length - 1));
-      if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) break;
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-                           "Cross-Origin-Opener-Policy": "same-origin",
-                           "Cross-Origin-Embedder-Policy": "require-corp" });
-      fs.createReadStream(file).pipe(res);
-      return;
-    }
-    res.writeHead(404);
-    res.end();
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
+const serve = () => serveStatic(mounts, { "Cross-Origin-Opener-Policy": "same-origin",
+                                          "Cross-Origin-Embedder-Policy": "require-corp" });
 
 const line = fs.readFileSync(path.join(root, "tests/replays/replays.txt"), "utf8").split("\n")
   .find((l) => l.startsWith(replay + " "));

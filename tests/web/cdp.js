@@ -4,6 +4,7 @@
 "use strict";
 const { spawn } = require("node:child_process");
 const fs = require("node:fs");
+const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
@@ -242,4 +243,25 @@ function decodePng(buf) {
   return { width, height, data: out };
 }
 
-module.exports = { Browser, decodePng, chromiumPath };
+// A plain static server on 127.0.0.1 for the site and test inputs: mounts is [[url prefix, folder]],
+// first match wins; nothing outside a folder is served. headers go on every answer.
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".json": "application/json", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+function serveStatic(mounts, headers = {}) {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    for (const [prefix, dir] of mounts) {
+      if (!url.startsWith(prefix)) continue;
+      const file = path.resolve(dir, "." + url.slice(prefix.length - 1));
+      if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) break;
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", ...headers });
+      fs.createReadStream(file).pipe(res);
+      return;
+    }
+    res.writeHead(404);
+    res.end();
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+module.exports = { Browser, decodePng, chromiumPath, serveStatic };

@@ -7,11 +7,10 @@
 const test = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
-const http = require("node:http");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
 const os = require("node:os");
-const { Browser, decodePng } = require("./cdp.js");
+const { Browser, decodePng, serveStatic } = require("./cdp.js");
 
 const root = path.resolve(__dirname, "../..");
 const site = path.resolve(process.env.NF_WEB_SITE || path.join(root, "build/web/site"));
@@ -19,24 +18,7 @@ const shots = process.env.NF_WEB_SHOTS; // a folder for the screenshots, when se
 
 // A plain static server on 127.0.0.1 for the site, plus the test inputs under /testdata/.
 const mounts = [["/testdata/replays/", path.join(root, "tests/replays")], ["/", site]];
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".json": "application/json", ".png": "image/png", ".webmanifest": "application/manifest+json" };
-function serve() {
-  const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    for (const [prefix, dir] of mounts) {
-      if (!url.startsWith(prefix)) continue;
-      const file = path.resolve(dir, "." + url.slice(prefix.length - 1));
-      if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) break;
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      fs.createReadStream(file).pipe(res);
-      return;
-    }
-    res.writeHead(404);
-    res.end();
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
+const serve = () => serveStatic(mounts);
 
 // The view the game plays in: 1280 x 720 pixels, told to be 64 dots per inch so that the GUI is
 // at scale 1 (1280 x 720 GUI units), where the menu tap below expects MISSION 1. The touch kill

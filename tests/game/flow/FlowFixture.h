@@ -25,7 +25,16 @@ protected:
             canvas = p->GetComponent<Canvas>();
         ASSERT_NE(canvas, nullptr) << path;
         const GuiRect r = canvas->PixelRect(*o);
-        const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+        ClickAt(Vec2{r.x + r.width / 2, r.y + r.height / 2});
+    }
+
+    // The same over the middle of something the immediate-mode GUI drew (in GUI units).
+    void ClickOnDraw(const GuiDraw& d) {
+        ClickAt(Vec2{d.rect.x + d.rect.width / 2, d.rect.y + d.rect.height / 2} * world().screen().guiScale);
+    }
+
+    // One frame in which the pointer goes down and up at a window pixel.
+    void ClickAt(Vec2 at) {
         const int id = app().inputService().AddFeeder([at](Input& in) {
             in.SetPointerPosition(at);
             in.SetPointerButton(0, true, InputSource::Mouse);

@@ -195,15 +195,7 @@ TEST_P(MenuLayout, EveryOptionShowsOnItsPageByTaps) {
                     if (d.kind == GuiDraw::Kind::Label && d.text == o->label) seen.insert(o->label);
             const GuiDraw* more = Gui::Of(world()).FindDraw("MORE (");
             if (!more || seen.size() == wanted.size()) break;
-            const Vec2 at =
-                Vec2(more->rect.x + more->rect.width / 2, more->rect.y + more->rect.height / 2) * s.guiScale;
-            const int id = app().inputService().AddFeeder([at](Input& in) {
-                in.SetPointerPosition(at);
-                in.SetPointerButton(0, true, InputSource::Mouse);
-                in.SetPointerButton(0, false, InputSource::Mouse);
-            });
-            Frames(1);
-            app().inputService().RemoveFeeder(id);
+            ClickOnDraw(*more);
             Frames(1);
         }
         for (const OptionInfo* o : wanted)

@@ -468,15 +468,7 @@ TEST_F(OptionsTest, TheScreenIsReachedFromBothMenusAndTakesTheInputFromWhatIsUnd
     Frames(1);
     const GuiDraw* back = Gui::Of(world()).FindDraw("BACK");
     ASSERT_NE(back, nullptr);
-    const float k = world().screen().guiScale;
-    const Vec2 at{(back->rect.x + back->rect.width / 2), (back->rect.y + back->rect.height / 2)};
-    const int id = app().inputService().AddFeeder([at, k](Input& in) {
-        in.SetPointerPosition(at * k);
-        in.SetPointerButton(0, true, InputSource::Mouse);
-        in.SetPointerButton(0, false, InputSource::Mouse);
-    });
-    Frames(1);
-    app().inputService().RemoveFeeder(id);
+    ClickOnDraw(*back);
     EXPECT_FALSE(OptionsMenu::AnyOpen(world()));
 
     settings().SetInt(key::SelectedLevel, 0);
@@ -857,15 +849,7 @@ TEST_F(OptionsTest, TheMainMenuEditsTheMissionLayoutOnAPreview) {
     Frames(2);
     const GuiDraw* layout = Gui::Of(world()).FindDraw("TOUCH LAYOUT");
     ASSERT_NE(layout, nullptr) << "the main menu's options offer the layout editor";
-    const float k = world().screen().guiScale;
-    const Vec2 at{layout->rect.x + layout->rect.width / 2, layout->rect.y + layout->rect.height / 2};
-    const int id = app().inputService().AddFeeder([at, k](Input& in) {
-        in.SetPointerPosition(at * k);
-        in.SetPointerButton(0, true, InputSource::Mouse);
-        in.SetPointerButton(0, false, InputSource::Mouse);
-    });
-    Frames(1);
-    app().inputService().RemoveFeeder(id);
+    ClickOnDraw(*layout);
     auto* editor = world().FindObjectOfType<TouchLayoutEditor>();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->open);
