@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace nf::testing {
@@ -452,6 +453,42 @@ TEST_F(OptionsTest, AControllerAloneGoesFromTheMenuIntoAMissionAndChangesAnOptio
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_TRUE(input().pointerCaptureWanted);
     EXPECT_EQ(Options().options().stickSensitivity, 110);
+}
+
+// On a phone, where the touch-sized rows do not all fit, a controller's focus walking down a
+// page turns its rows over: every option of every page comes into view without a tap.
+TEST_F(OptionsTest, TheFocusTurnsAPhonePagesRowsOver) {
+    Screen phone = Screen::ForWindow(2400, 1080);
+    phone.pixelsPerMm = 480 / 25.4f;
+    world().screen() = phone;
+    input().touchDevice = true;
+    ASSERT_TRUE(app().scenes().LoadSceneNow(scene::MainMenu));
+    AttachPad();
+    Steps(2);
+    OptionsMenu* options = world().FindObjectOfType<OptionsMenu>();
+    ASSERT_NE(options, nullptr);
+    bool turned = false;
+    for (int page = 0; page < int(OptionsMenu::Pages().size()); ++page) {
+        const std::vector<const OptionInfo*> wanted = options->PageOptions(page);
+        if (wanted.empty()) continue; // the Keys page lists bindings
+        SCOPED_TRACE(OptionsMenu::Pages()[size_t(page)]);
+        options->Open();
+        options->page = page;
+        Steps(1);
+        std::set<std::string> seen;
+        for (size_t press = 0; press <= wanted.size() + 1; ++press) {
+            Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // the first shows the focus on the page tabs
+            for (const GuiDraw& d : Gui::Of(world()).Draws())
+                for (const OptionInfo* o : wanted)
+                    if (d.kind == GuiDraw::Kind::Label && d.text == o->label) seen.insert(o->label);
+            if (const GuiDraw* more = Gui::Of(world()).FindDraw("MORE (");
+                more && more->text.find("(2 /") != std::string::npos)
+                turned = true;
+        }
+        for (const OptionInfo* o : wanted)
+            EXPECT_TRUE(seen.count(o->label)) << o->label << " never shows";
+    }
+    EXPECT_TRUE(turned) << "no page needed turning on this screen, so the test shows nothing";
 }
 
 TEST_F(OptionsTest, TheScreenIsReachedFromBothMenusAndTakesTheInputFromWhatIsUnder) {
